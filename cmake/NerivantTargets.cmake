@@ -1,0 +1,41 @@
+# Helpers shared by every target of the project.
+
+# Strict warnings for our own code only; consumers of the installed package
+# never inherit them.
+function(nerivant_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# nerivant_library(<component> SOURCES ... [PUBLIC_LINK ...] [PRIVATE_LINK ...])
+# Creates the shared library nerivant_<component>, exported and installed as
+# nerivant::<component>. Public headers come from the api/ and sdk/ include trees.
+function(nerivant_library component)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LINK;PRIVATE_LINK" ${ARGN})
+  set(target nerivant_${component})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  add_library(nerivant::${component} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES
+    EXPORT_NAME ${component}
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/sdk/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_link_libraries(${target} PUBLIC nerivant_api ${ARG_PUBLIC_LINK}
+                                  PRIVATE ${ARG_PRIVATE_LINK})
+  nerivant_warnings(${target})
+  install(TARGETS ${target} EXPORT nerivantTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# nerivant_test(<name> SOURCES ... LINK ...): a GoogleTest executable whose
+# tests are registered with ctest one by one.
+function(nerivant_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest_main)
+  nerivant_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${ARG_LABELS}")
+endfunction()

@@ -1,0 +1,70 @@
+#include "nerivant/sdk/common/attribute_map.h"
+
+#include <type_traits>
+
+namespace nerivant::inline v1::sdk::common
+{
+namespace
+{
+template <class T>
+struct IsSpan : std::false_type
+{};
+template <class T, std::size_t E>
+struct IsSpan<nostd::span<T, E>> : std::true_type
+{};
+
+struct Converter
+{
+  OwnedAttributeValue operator()(const char *value) const { return std::string(value); }
+  OwnedAttributeValue operator()(nostd::string_view value) const { return std::string(value); }
+  OwnedAttributeValue operator()(nostd::span<const nostd::string_view> values) const
+  {
+    return std::vector<std::string>(values.begin(), values.end());
+  }
+  template <class T>
+  OwnedAttributeValue operator()(const T &value) const
+  {
+    if constexpr (IsSpan<T>::value)
+    {
+      using Element = std::remove_cv_t<typename T::element_type>;
+      return std::vector<Element>(value.begin(), value.end());
+    }
+    else
+    {
+      return value;
+    }
+  }
+};
+}  // namespace
+
+OwnedAttributeValue ToOwnedAttributeValue(const nerivant::common::AttributeValue &value)
+{
+  return nostd::visit(Converter{}, value);
+}
+
+AttributeMap::AttributeMap(const nerivant::common::KeyValueIterable &attributes)
+{
+  reserve(attributes.size());
+  attributes.ForEachKeyValue([this](nostd::string_view key, nerivant::common::AttributeValue value) {
+    SetAttribute(key, value);
+    return true;
+  });
+}
+
+AttributeMap::AttributeMap(
+    std::initializer_list<std::pair<nostd::string_view, nerivant::common::AttributeValue>>
+        attributes)
+{
+  reserve(attributes.size());
+  for (const auto &[key, value] : attributes)
+  {
+    SetAttribute(key, value);
+  }
+}
+
+void AttributeMap::SetAttribute(nostd::string_view key,
+                                const nerivant::common::AttributeValue &value)
+{
+  insert_or_assign(std::string(key), ToOwnedAttributeValue(value));
+}
+}  // namespace nerivant::inline v1::sdk::common
