@@ -1,0 +1,19 @@
+#pragma once
+
+#include "nerivant/sdk/configuration/default_histogram_aggregation.h"
+#include "nerivant/sdk/configuration/push_metric_exporter_configuration.h"
+#include "nerivant/sdk/configuration/temporality_preference.h"
+
+namespace nerivant::inline v1::sdk::configuration
+{
+// Prints metrics to the console.
+class ConsolePushMetricExporterConfiguration : public PushMetricExporterConfiguration
+{
+public:
+  void Accept(PushMetricExporterConfigurationVisitor *visitor) const override;
+
+  TemporalityPreference temporality_preference{TemporalityPreference::cumulative};
+  DefaultHistogramAggregation default_histogram_aggregation{
+      DefaultHistogramAggregation::explicit_bucket_histogram};
+};
+}  // namespace nerivant::inline v1::sdk::configuration

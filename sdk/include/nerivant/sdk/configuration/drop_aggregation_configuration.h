@@ -1,0 +1,13 @@
+#pragma once
+
+#include "nerivant/sdk/configuration/aggregation_configuration.h"
+
+namespace nerivant::inline v1::sdk::configuration
+{
+// Discards the measurements.
+class DropAggregationConfiguration : public AggregationConfiguration
+{
+public:
+  void Accept(AggregationConfigurationVisitor *visitor) const override;
+};
+}  // namespace nerivant::inline v1::sdk::configuration

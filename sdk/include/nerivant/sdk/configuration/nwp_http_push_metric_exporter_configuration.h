@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "nerivant/sdk/configuration/default_histogram_aggregation.h"
+#include "nerivant/sdk/configuration/headers_configuration.h"
+#include "nerivant/sdk/configuration/http_tls_configuration.h"
+#include "nerivant/sdk/configuration/nwp_http_encoding.h"
+#include "nerivant/sdk/configuration/push_metric_exporter_configuration.h"
+#include "nerivant/sdk/configuration/temporality_preference.h"
+
+namespace nerivant::inline v1::sdk::configuration
+{
+// Sends metrics over nwp/HTTP.
+class NwpHttpPushMetricExporterConfiguration : public PushMetricExporterConfiguration
+{
+public:
+  void Accept(PushMetricExporterConfigurationVisitor *visitor) const override;
+
+  std::string endpoint;  // required
+  std::unique_ptr<HttpTlsConfiguration> tls;
+  std::unique_ptr<HeadersConfiguration> headers;
+  std::string headers_list;  // "name=value" pairs, comma-separated, as written
+  std::string compression;
+  std::size_t timeout{10000};  // milliseconds
+  NwpHttpEncoding encoding{NwpHttpEncoding::protobuf};
+  TemporalityPreference temporality_preference{TemporalityPreference::cumulative};
+  DefaultHistogramAggregation default_histogram_aggregation{
+      DefaultHistogramAggregation::explicit_bucket_histogram};
+};
+}  // namespace nerivant::inline v1::sdk::configuration

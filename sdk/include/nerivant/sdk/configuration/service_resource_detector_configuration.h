@@ -1,0 +1,13 @@
+#pragma once
+
+#include "nerivant/sdk/configuration/resource_detector_configuration.h"
+
+namespace nerivant::inline v1::sdk::configuration
+{
+// The standard service resource detector; it has no settings.
+class ServiceResourceDetectorConfiguration : public ResourceDetectorConfiguration
+{
+public:
+  void Accept(ResourceDetectorConfigurationVisitor *visitor) const override;
+};
+}  // namespace nerivant::inline v1::sdk::configuration

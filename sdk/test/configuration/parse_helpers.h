@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "log_capture.h"
+#include "nerivant/sdk/configuration/configuration.h"
+#include "nerivant/sdk/configuration/yaml_configuration_parser.h"
+
+namespace nerivant::sdk::configuration::testing
+{
+// What parsing a text gave: the model (null on failure) and the Error lines.
+struct Parsed
+{
+  std::unique_ptr<Configuration> model;
+  std::vector<std::string> errors;
+  std::vector<std::string> lines;  // every level, "<Level>: <message>"
+};
+
+// Parses `text` under the name "t.yaml", capturing the log.
+inline Parsed ParseText(const std::string &text)
+{
+  LogCapture capture;
+  Parsed parsed;
+  parsed.model  = YamlConfigurationParser::ParseString("t.yaml", text);
+  parsed.errors = capture.Lines(LogCapture::LogLevel::Error);
+  parsed.lines  = capture.Lines();
+  return parsed;
+}
+
+// "<t.yaml>:3[5](42): message" as "3:5 message", so tables need not spell
+// out byte offsets.
+inline std::string Brief(const std::string &error)
+{
+  static const std::regex kLocation(R"(^<t\.yaml>:(\d+)\[(\d+)\]\(\d+\): )");
+  std::smatch match;
+  if (!std::regex_search(error, match, kLocation))
+  {
+    return error;
+  }
+  return match[1].str() + ":" + match[2].str() + " " + match.suffix().str();
+}
+}  // namespace nerivant::sdk::configuration::testing
