@@ -106,6 +106,14 @@ std::unique_ptr<Configuration> ConfigurationParser::Parse(std::unique_ptr<Docume
   {
     model->attribute_limits = ParseAttributeLimitsConfiguration(child);
   }
+  if (auto child = root->GetChildNode("logger_provider"))
+  {
+    model->logger_provider = ParseLoggerProviderConfiguration(child);
+  }
+  if (auto child = root->GetChildNode("meter_provider"))
+  {
+    model->meter_provider = ParseMeterProviderConfiguration(child);
+  }
   if (auto child = root->GetChildNode("propagator"))
   {
     model->propagator = ParsePropagatorConfiguration(child);

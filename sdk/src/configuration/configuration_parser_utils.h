@@ -2,6 +2,7 @@
 
 // Patterns shared by every part of the configuration parser.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,6 +55,32 @@ std::vector<T> ReadItems(const std::unique_ptr<DocumentNode> &sequence, Read rea
 }
 
 std::vector<std::string> ReadStrings(const std::unique_ptr<DocumentNode> &sequence);
+
+// One spelling of an enumeration value in the file.
+template <class Value>
+struct NamedValue
+{
+  const char *name;
+  Value value;
+};
+
+// The value whose name is exactly `text` (case-sensitive); any other text
+// fails with `message` followed by the text, at `node`.
+template <class Value, std::size_t N>
+Value ValueOfName(const std::unique_ptr<DocumentNode> &node,
+                  const std::string &text,
+                  const NamedValue<Value> (&names)[N],
+                  const std::string &message)
+{
+  for (const NamedValue<Value> &named : names)
+  {
+    if (text == named.name)
+    {
+      return named.value;
+    }
+  }
+  throw InvalidSchemaException(node->Location(), message + text);
+}
 
 // The optional integer under `key`, refused above 4294967295 with
 // "Invalid value for <key>: <value>" at `node`.

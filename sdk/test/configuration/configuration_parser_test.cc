@@ -15,37 +15,6 @@ using namespace nerivant::sdk::configuration::testing;
 namespace
 {
 const std::string kHeader = "file_format: \"1.1\"\n";
-
-struct ErrorCase
-{
-  std::string yaml;
-  std::string expected;  // "line:col message"
-};
-
-void ExpectErrors(const std::vector<ErrorCase> &cases)
-{
-  for (const auto &c : cases)
-  {
-    SCOPED_TRACE(c.yaml);
-    const Parsed parsed = ParseText(c.yaml);
-    EXPECT_EQ(parsed.model, nullptr);
-    ASSERT_EQ(parsed.errors.size(), 1u);
-    EXPECT_EQ(Brief(parsed.errors[0]), c.expected);
-  }
-}
-
-template <class T, class Base>
-const T &As(const std::unique_ptr<Base> &base)
-{
-  const T *derived = dynamic_cast<const T *>(base.get());
-  if (derived == nullptr)
-  {
-    ADD_FAILURE() << "wrong record type";
-    static const T kEmpty{};
-    return kEmpty;
-  }
-  return *derived;
-}
 }  // namespace
 
 TEST(ConfigurationParserTest, FileFormat)

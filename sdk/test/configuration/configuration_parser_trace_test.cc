@@ -13,19 +13,6 @@ namespace
 {
 const std::string kHeader = "file_format: \"1.1\"\n";
 
-template <class T, class Base>
-const T &As(const std::unique_ptr<Base> &base)
-{
-  const T *derived = dynamic_cast<const T *>(base.get());
-  if (derived == nullptr)
-  {
-    ADD_FAILURE() << "wrong record type";
-    static const T kEmpty{};
-    return kEmpty;
-  }
-  return *derived;
-}
-
 // A tracer provider with one console processor and `sampler` under "sampler".
 std::string WithSampler(const std::string &sampler)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <regex>
 #include <string>
@@ -41,5 +43,38 @@ inline std::string Brief(const std::string &error)
     return error;
   }
   return match[1].str() + ":" + match[2].str() + " " + match.suffix().str();
+}
+
+// `base` as the record type T; a record of another type is a test failure.
+template <class T, class Base>
+const T &As(const std::unique_ptr<Base> &base)
+{
+  const T *derived = dynamic_cast<const T *>(base.get());
+  if (derived == nullptr)
+  {
+    ADD_FAILURE() << "wrong record type";
+    static const T kEmpty{};
+    return kEmpty;
+  }
+  return *derived;
+}
+
+// A text that must be refused with one Error line, in Brief form.
+struct ErrorCase
+{
+  std::string yaml;
+  std::string expected;  // "line:col message"
+};
+
+inline void ExpectErrors(const std::vector<ErrorCase> &cases)
+{
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.yaml);
+    const Parsed parsed = ParseText(c.yaml);
+    EXPECT_EQ(parsed.model, nullptr);
+    ASSERT_EQ(parsed.errors.size(), 1u);
+    EXPECT_EQ(Brief(parsed.errors[0]), c.expected);
+  }
 }
 }  // namespace nerivant::sdk::configuration::testing

@@ -173,6 +173,118 @@ public:
                                                std::unique_ptr<DocumentNode> node,
                                                std::size_t depth) const;
 
+  // Meter provider.
+  std::unique_ptr<MeterProviderConfiguration> ParseMeterProviderConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<MetricReaderConfiguration> ParseMetricReaderConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<PeriodicMetricReaderConfiguration> ParsePeriodicMetricReaderConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<PullMetricReaderConfiguration> ParsePullMetricReaderConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<CardinalityLimitsConfiguration> ParseCardinalityLimitsConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<PushMetricExporterConfiguration> ParsePushMetricExporterConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<NwpHttpPushMetricExporterConfiguration>
+  ParseNwpHttpPushMetricExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<NwpGrpcPushMetricExporterConfiguration>
+  ParseNwpGrpcPushMetricExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<NwpFilePushMetricExporterConfiguration>
+  ParseNwpFilePushMetricExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ConsolePushMetricExporterConfiguration>
+  ParseConsolePushMetricExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ExtensionPushMetricExporterConfiguration>
+  ParsePushMetricExporterExtensionConfiguration(const std::string &name,
+                                                std::unique_ptr<DocumentNode> node) const;
+  std::unique_ptr<PullMetricExporterConfiguration> ParsePullMetricExporterConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<PrometheusPullMetricExporterConfiguration>
+  ParsePrometheusPullMetricExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ExtensionPullMetricExporterConfiguration>
+  ParsePullMetricExporterExtensionConfiguration(const std::string &name,
+                                                std::unique_ptr<DocumentNode> node) const;
+  std::unique_ptr<MetricProducerConfiguration> ParseMetricProducerConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<OpenCensusMetricProducerConfiguration>
+  ParseOpenCensusMetricProducerConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ExtensionMetricProducerConfiguration>
+  ParseExtensionMetricProducerConfiguration(const std::string &name,
+                                            std::unique_ptr<DocumentNode> node) const;
+  std::unique_ptr<ViewConfiguration> ParseViewConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ViewSelectorConfiguration> ParseViewSelectorConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ViewStreamConfiguration> ParseViewStreamConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<AggregationConfiguration> ParseAggregationConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<DefaultAggregationConfiguration> ParseDefaultAggregationConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<DropAggregationConfiguration> ParseDropAggregationConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<LastValueAggregationConfiguration> ParseLastValueAggregationConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<SumAggregationConfiguration> ParseSumAggregationConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ExplicitBucketHistogramAggregationConfiguration>
+  ParseExplicitBucketHistogramAggregationConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<Base2ExponentialBucketHistogramAggregationConfiguration>
+  ParseBase2ExponentialBucketHistogramAggregationConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<MeterConfiguratorConfiguration> ParseMeterConfiguratorConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  MeterMatcherAndConfigConfiguration ParseMeterMatcherAndConfigConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  MeterConfigConfiguration ParseMeterConfigConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  TemporalityPreference ParseTemporalityPreference(const std::unique_ptr<DocumentNode> &node,
+                                                   const std::string &text) const;
+  DefaultHistogramAggregation ParseDefaultHistogramAggregation(
+      const std::unique_ptr<DocumentNode> &node,
+      const std::string &text) const;
+  TranslationStrategy ParseTranslationStrategy(const std::unique_ptr<DocumentNode> &node,
+                                               const std::string &text) const;
+  InstrumentType ParseInstrumentType(const std::unique_ptr<DocumentNode> &node,
+                                     const std::string &text) const;
+  ExemplarFilter ParseExemplarFilter(const std::unique_ptr<DocumentNode> &node,
+                                     const std::string &text) const;
+
+  // Logger provider.
+  std::unique_ptr<LoggerProviderConfiguration> ParseLoggerProviderConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<LogRecordProcessorConfiguration> ParseLogRecordProcessorConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<BatchLogRecordProcessorConfiguration>
+  ParseBatchLogRecordProcessorConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<SimpleLogRecordProcessorConfiguration>
+  ParseSimpleLogRecordProcessorConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ExtensionLogRecordProcessorConfiguration>
+  ParseExtensionLogRecordProcessorConfiguration(const std::string &name,
+                                                std::unique_ptr<DocumentNode> node) const;
+  std::unique_ptr<LogRecordExporterConfiguration> ParseLogRecordExporterConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<NwpHttpLogRecordExporterConfiguration>
+  ParseNwpHttpLogRecordExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<NwpGrpcLogRecordExporterConfiguration>
+  ParseNwpGrpcLogRecordExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<NwpFileLogRecordExporterConfiguration>
+  ParseNwpFileLogRecordExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ConsoleLogRecordExporterConfiguration>
+  ParseConsoleLogRecordExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ExtensionLogRecordExporterConfiguration>
+  ParseExtensionLogRecordExporterConfiguration(const std::string &name,
+                                               std::unique_ptr<DocumentNode> node) const;
+  std::unique_ptr<LogRecordLimitsConfiguration> ParseLogRecordLimitsConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<LoggerConfiguratorConfiguration> ParseLoggerConfiguratorConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  LoggerMatcherAndConfigConfiguration ParseLoggerMatcherAndConfigConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  LoggerConfigConfiguration ParseLoggerConfigConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+
 private:
   // File format 1.1 and later read a few keys that 1.0 does not know.
   bool IsFormatAtLeast11() const noexcept { return version_major_ == 1 && version_minor_ > 0; }

@@ -1,0 +1,37 @@
+// Every shipped example file must parse: users copy them as starting points.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "log_capture.h"
+#include "nerivant/sdk/configuration/yaml_configuration_parser.h"
+
+using namespace nerivant::sdk::configuration;
+using nerivant::sdk::configuration::testing::LogCapture;
+
+TEST(ExamplesTest, EveryExampleParses)
+{
+  std::vector<std::filesystem::path> files;
+  for (const auto &entry : std::filesystem::directory_iterator(NERIVANT_EXAMPLES_DIR))
+  {
+    if (entry.path().extension() == ".yaml")
+    {
+      files.push_back(entry.path());
+    }
+  }
+  ASSERT_GE(files.size(), 4u);
+  for (const auto &file : files)
+  {
+    LogCapture capture(LogCapture::LogLevel::Error);
+    const auto model = YamlConfigurationParser::ParseFile(file.string());
+    EXPECT_NE(model, nullptr) << file;
+    for (const auto &line : capture.Lines(LogCapture::LogLevel::Error))
+    {
+      // The remote sampler's placeholder line is the only Error a valid file logs.
+      EXPECT_EQ(line, "JaegerRemoteSamplerConfiguration: FIXME") << file;
+    }
+  }
+}
