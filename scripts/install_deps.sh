@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ clang libclang-rt-14-dev
   libyaml-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libyaml-cpp-dev  # benchmarks only: the reference parser measured beside ours
 )
 
 missing=()

@@ -6,13 +6,12 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "nerivant/sdk/common/global_log_handler.h"
+#include "log_capture.h"
 #include "nerivant/sdk/configuration/invalid_schema_exception.h"
 #include "nerivant/sdk/configuration/yaml_document_node.h"
 
@@ -20,54 +19,7 @@ namespace nerivant::sdk::configuration
 {
 namespace
 {
-namespace log = common::internal_log;
-
-// Keeps the Error lines logged while it lives.
-class ErrorCapture
-{
-public:
-  ErrorCapture()
-      : saved_handler_(log::GlobalLogHandler::GetLogHandler()),
-        saved_level_(log::GlobalLogHandler::GetLogLevel())
-  {
-    log::GlobalLogHandler::SetLogHandler(handler_);
-    log::GlobalLogHandler::SetLogLevel(log::LogLevel::Debug);
-  }
-  ~ErrorCapture()
-  {
-    log::GlobalLogHandler::SetLogHandler(saved_handler_);
-    log::GlobalLogHandler::SetLogLevel(saved_level_);
-  }
-
-  std::vector<std::string> Errors() const
-  {
-    std::lock_guard<std::mutex> lock(handler_->mutex);
-    return handler_->errors;
-  }
-
-private:
-  struct Handler : log::LogHandler
-  {
-    void Handle(log::LogLevel level,
-                const char *,
-                int,
-                const char *msg,
-                const common::AttributeMap &) noexcept override
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (level == log::LogLevel::Error)
-      {
-        errors.emplace_back(msg);
-      }
-    }
-    std::mutex mutex;
-    std::vector<std::string> errors;
-  };
-
-  std::shared_ptr<Handler> handler_ = std::make_shared<Handler>();
-  std::shared_ptr<log::LogHandler> saved_handler_;
-  log::LogLevel saved_level_;
-};
+using testing::LogCapture;
 
 struct Parsed
 {
@@ -78,12 +30,12 @@ struct Parsed
 
 Parsed Parse(const std::string &text)
 {
-  ErrorCapture capture;
+  LogCapture capture;
   const auto start = std::chrono::steady_clock::now();
   Parsed parsed{YamlDocument::Parse("t.yaml", text), {}, 0};
   parsed.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  parsed.errors = capture.Errors();
+  parsed.errors = capture.Lines(LogCapture::LogLevel::Error);
   return parsed;
 }
 
