@@ -13,7 +13,6 @@ using namespace nerivant::sdk::configuration::testing;
 
 namespace
 {
-const std::string kHeader = "file_format: \"1.1\"\n";
 
 // Line 3 holds "  processors: [<processor>]": the processor starts at column 16.
 std::string WithProcessor(const std::string &processor, const std::string &header = kHeader)

@@ -16,7 +16,6 @@ using namespace nerivant::sdk::configuration::testing;
 
 namespace
 {
-const std::string kHeader = "file_format: \"1.1\"\n";
 
 // Line 3 holds "  readers: [<reader>]": the reader starts at column 13.
 std::string WithReader(const std::string &reader, const std::string &header = kHeader)

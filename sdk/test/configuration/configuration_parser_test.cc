@@ -14,7 +14,6 @@ using namespace nerivant::sdk::configuration::testing;
 
 namespace
 {
-const std::string kHeader = "file_format: \"1.1\"\n";
 }  // namespace
 
 TEST(ConfigurationParserTest, FileFormat)

@@ -11,7 +11,6 @@ using namespace nerivant::sdk::configuration::testing;
 
 namespace
 {
-const std::string kHeader = "file_format: \"1.1\"\n";
 
 // A tracer provider with one console processor and `sampler` under "sampler".
 std::string WithSampler(const std::string &sampler)

@@ -8,56 +8,18 @@
 #include <string>
 #include <variant>
 
+#include "inert_document_node.h"
 #include "nerivant/sdk/configuration/invalid_schema_exception.h"
 
 using namespace nerivant::sdk::configuration;
 
 namespace
 {
-// The shared helpers only need Location(); every other operation is unused.
-class FakeNode : public DocumentNode
+// The shared helpers only need Location().
+class FakeNode : public nerivant::sdk::configuration::testing::InertDocumentNode
 {
 public:
   DocumentNodeLocation Location() const override { return {7, 2, 3, "fake.yaml"}; }
-  std::string Key() const override { return {}; }
-  bool AsBoolean() const override { return false; }
-  std::size_t AsInteger() const override { return 0; }
-  double AsDouble() const override { return 0; }
-  std::string AsString() const override { return {}; }
-  bool IsNull() const override { return false; }
-  std::unique_ptr<DocumentNode> GetRequiredChildNode(const std::string &) const override
-  {
-    return nullptr;
-  }
-  std::unique_ptr<DocumentNode> GetChildNode(const std::string &) const override
-  {
-    return nullptr;
-  }
-  bool GetRequiredBoolean(const std::string &) const override { return false; }
-  bool GetBoolean(const std::string &, bool) const override { return false; }
-  std::size_t GetRequiredInteger(const std::string &) const override { return 0; }
-  std::size_t GetInteger(const std::string &, std::size_t) const override { return 0; }
-  std::optional<std::size_t> GetOptionalInteger(const std::string &) const override
-  {
-    return std::nullopt;
-  }
-  int64_t GetSignedInteger(const std::string &, int64_t) const override { return 0; }
-  double GetRequiredDouble(const std::string &) const override { return 0; }
-  double GetDouble(const std::string &, double) const override { return 0; }
-  std::string GetRequiredString(const std::string &) const override { return {}; }
-  std::string GetString(const std::string &, const std::string &) const override { return {}; }
-  DocumentNodeConstIterator begin() const override { return DocumentNodeConstIterator(nullptr); }
-  DocumentNodeConstIterator end() const override { return DocumentNodeConstIterator(nullptr); }
-  std::size_t num_children() const override { return 0; }
-  std::unique_ptr<DocumentNode> GetChild(std::size_t) const override { return nullptr; }
-  PropertiesNodeConstIterator begin_properties() const override
-  {
-    return PropertiesNodeConstIterator(nullptr);
-  }
-  PropertiesNodeConstIterator end_properties() const override
-  {
-    return PropertiesNodeConstIterator(nullptr);
-  }
 };
 
 class DocumentNodeTest : public ::testing::Test

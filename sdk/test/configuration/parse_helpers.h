@@ -13,6 +13,9 @@
 
 namespace nerivant::sdk::configuration::testing
 {
+// The first line of most test texts: format 1.1 reads every key.
+inline const std::string kHeader = "file_format: \"1.1\"\n";
+
 // What parsing a text gave: the model (null on failure) and the Error lines.
 struct Parsed
 {
