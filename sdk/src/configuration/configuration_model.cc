@@ -1,13 +1,12 @@
 // The compiled part of the configuration model: every Accept and the
-// out-of-line destructors of the family bases and visitors, so that each
-// family's vtables are emitted here once rather than in every user.
+// out-of-line destructors of the family bases, so that each record's vtable
+// is emitted here once rather than in every user. Visitors stay inline: the
+// builders that dispatch on records link no parser.
 
 #include "nerivant/sdk/configuration/configuration.h"
 
-// Defines the destructors of a family's abstract base and of its visitor.
-#define NERIVANT_MODEL_FAMILY(Base)          \
-  Base::~Base()                   = default; \
-  Base##Visitor::~Base##Visitor() = default;
+// Defines the destructor of a family's abstract base.
+#define NERIVANT_MODEL_FAMILY(Base) Base::~Base() = default;
 
 // Defines Accept of a concrete record: it calls the visit operation of its
 // own class, so the visitor sees the record with its full type.

@@ -13,7 +13,9 @@ class SumAggregationConfiguration;
 class AggregationConfigurationVisitor
 {
 public:
-  virtual ~AggregationConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~AggregationConfigurationVisitor() = default;
 
   virtual void VisitBase2ExponentialBucketHistogram(
       const Base2ExponentialBucketHistogramAggregationConfiguration *model) = 0;

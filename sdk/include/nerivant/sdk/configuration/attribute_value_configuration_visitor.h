@@ -15,7 +15,9 @@ class BooleanArrayAttributeValueConfiguration;
 class AttributeValueConfigurationVisitor
 {
 public:
-  virtual ~AttributeValueConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~AttributeValueConfigurationVisitor() = default;
 
   virtual void VisitString(const StringAttributeValueConfiguration *model)             = 0;
   virtual void VisitInteger(const IntegerAttributeValueConfiguration *model)           = 0;

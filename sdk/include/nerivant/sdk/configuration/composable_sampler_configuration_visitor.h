@@ -13,7 +13,9 @@ class ExtensionComposableSamplerConfiguration;
 class ComposableSamplerConfigurationVisitor
 {
 public:
-  virtual ~ComposableSamplerConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~ComposableSamplerConfigurationVisitor() = default;
 
   virtual void VisitComposableAlwaysOff(const ComposableAlwaysOffSamplerConfiguration *model) = 0;
   virtual void VisitComposableAlwaysOn(const ComposableAlwaysOnSamplerConfiguration *model)   = 0;

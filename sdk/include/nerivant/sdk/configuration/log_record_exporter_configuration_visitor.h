@@ -12,7 +12,9 @@ class ExtensionLogRecordExporterConfiguration;
 class LogRecordExporterConfigurationVisitor
 {
 public:
-  virtual ~LogRecordExporterConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~LogRecordExporterConfigurationVisitor() = default;
 
   virtual void VisitNwpHttp(const NwpHttpLogRecordExporterConfiguration *model)     = 0;
   virtual void VisitNwpGrpc(const NwpGrpcLogRecordExporterConfiguration *model)     = 0;

@@ -10,7 +10,9 @@ class ExtensionLogRecordProcessorConfiguration;
 class LogRecordProcessorConfigurationVisitor
 {
 public:
-  virtual ~LogRecordProcessorConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~LogRecordProcessorConfigurationVisitor() = default;
 
   virtual void VisitBatch(const BatchLogRecordProcessorConfiguration *model)         = 0;
   virtual void VisitSimple(const SimpleLogRecordProcessorConfiguration *model)       = 0;

@@ -9,7 +9,9 @@ class ExtensionMetricProducerConfiguration;
 class MetricProducerConfigurationVisitor
 {
 public:
-  virtual ~MetricProducerConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~MetricProducerConfigurationVisitor() = default;
 
   virtual void VisitOpenCensus(const OpenCensusMetricProducerConfiguration *model) = 0;
   virtual void VisitExtension(const ExtensionMetricProducerConfiguration *model)   = 0;

@@ -9,7 +9,9 @@ class PullMetricReaderConfiguration;
 class MetricReaderConfigurationVisitor
 {
 public:
-  virtual ~MetricReaderConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~MetricReaderConfigurationVisitor() = default;
 
   virtual void VisitPeriodic(const PeriodicMetricReaderConfiguration *model) = 0;
   virtual void VisitPull(const PullMetricReaderConfiguration *model)         = 0;

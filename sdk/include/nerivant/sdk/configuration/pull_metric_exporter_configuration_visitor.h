@@ -9,7 +9,9 @@ class ExtensionPullMetricExporterConfiguration;
 class PullMetricExporterConfigurationVisitor
 {
 public:
-  virtual ~PullMetricExporterConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~PullMetricExporterConfigurationVisitor() = default;
 
   virtual void VisitPrometheus(const PrometheusPullMetricExporterConfiguration *model) = 0;
   virtual void VisitExtension(const ExtensionPullMetricExporterConfiguration *model)   = 0;

@@ -12,7 +12,9 @@ class ExtensionPushMetricExporterConfiguration;
 class PushMetricExporterConfigurationVisitor
 {
 public:
-  virtual ~PushMetricExporterConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~PushMetricExporterConfigurationVisitor() = default;
 
   virtual void VisitNwpHttp(const NwpHttpPushMetricExporterConfiguration *model)     = 0;
   virtual void VisitNwpGrpc(const NwpGrpcPushMetricExporterConfiguration *model)     = 0;

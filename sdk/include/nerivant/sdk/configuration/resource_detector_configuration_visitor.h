@@ -12,7 +12,9 @@ class ExtensionResourceDetectorConfiguration;
 class ResourceDetectorConfigurationVisitor
 {
 public:
-  virtual ~ResourceDetectorConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~ResourceDetectorConfigurationVisitor() = default;
 
   virtual void VisitContainer(const ContainerResourceDetectorConfiguration *model) = 0;
   virtual void VisitHost(const HostResourceDetectorConfiguration *model)           = 0;

@@ -15,7 +15,9 @@ class CompositeSamplerConfiguration;
 class SamplerConfigurationVisitor
 {
 public:
-  virtual ~SamplerConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~SamplerConfigurationVisitor() = default;
 
   virtual void VisitAlwaysOff(const AlwaysOffSamplerConfiguration *model)                 = 0;
   virtual void VisitAlwaysOn(const AlwaysOnSamplerConfiguration *model)                   = 0;

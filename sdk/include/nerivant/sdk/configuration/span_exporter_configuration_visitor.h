@@ -12,7 +12,9 @@ class ExtensionSpanExporterConfiguration;
 class SpanExporterConfigurationVisitor
 {
 public:
-  virtual ~SpanExporterConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~SpanExporterConfigurationVisitor() = default;
 
   virtual void VisitNwpHttp(const NwpHttpSpanExporterConfiguration *model)     = 0;
   virtual void VisitNwpGrpc(const NwpGrpcSpanExporterConfiguration *model)     = 0;

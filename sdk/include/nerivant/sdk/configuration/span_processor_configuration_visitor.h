@@ -10,7 +10,9 @@ class ExtensionSpanProcessorConfiguration;
 class SpanProcessorConfigurationVisitor
 {
 public:
-  virtual ~SpanProcessorConfigurationVisitor();
+  // Inline, so code that only dispatches (the SDK builders) needs no
+  // library for the visitor itself.
+  virtual ~SpanProcessorConfigurationVisitor() = default;
 
   virtual void VisitBatch(const BatchSpanProcessorConfiguration *model)         = 0;
   virtual void VisitSimple(const SimpleSpanProcessorConfiguration *model)       = 0;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "nerivant/context/propagation/text_map_propagator.h"
+#include "nerivant/sdk/common/global_log_handler.h"
+#include "nerivant/sdk/configuration/configuration.h"
+#include "nerivant/sdk/configuration/registry.h"
+#include "nerivant/sdk/logs/logger_provider.h"
+#include "nerivant/sdk/metrics/meter_provider.h"
+#include "nerivant/sdk/resource/resource.h"
+#include "nerivant/sdk/trace/tracer_provider.h"
+
+namespace nerivant::inline v1::sdk::configuration
+{
+// The SDK a configuration describes: its resource, propagator and providers
+// (null where the configuration asks for none, or is disabled).
+//
+// Shares the providers and the propagator with the process-wide slots after
+// Install; destroying it releases only its own references.
+class ConfiguredSdk
+{
+public:
+  // Builds the SDK of `model` with the builders of `registry`. Null when
+  // `model` is null (silently) or when building fails (one Error line).
+  // Sets the process-wide SDK log level to the configured one. Never throws.
+  static std::unique_ptr<ConfiguredSdk> Create(std::shared_ptr<Registry> registry,
+                                               const std::unique_ptr<Configuration> &model);
+
+  // Publishes each part that is set as the process-wide propagator and
+  // providers; parts that are null leave their slot as it is.
+  void Install();
+
+  // Puts a fresh no-op in each slot this SDK has a part for.
+  void UnInstall();
+
+  sdk::common::internal_log::LogLevel log_level{sdk::common::internal_log::LogLevel::Info};
+  sdk::resource::Resource resource{sdk::resource::Resource::GetEmpty()};
+  std::shared_ptr<sdk::trace::TracerProvider> tracer_provider;
+  std::shared_ptr<context::propagation::TextMapPropagator> propagator;
+  std::shared_ptr<sdk::metrics::MeterProvider> meter_provider;
+  std::shared_ptr<sdk::logs::LoggerProvider> logger_provider;
+};
+}  // namespace nerivant::inline v1::sdk::configuration

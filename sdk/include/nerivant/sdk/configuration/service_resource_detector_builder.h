@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "nerivant/sdk/configuration/service_resource_detector_configuration.h"
+#include "nerivant/sdk/resource/resource_detector.h"
+
+namespace nerivant::inline v1::sdk::configuration
+{
+// Makes the "service" resource detector; must not return null.
+// `model` belongs to the configuration: use it during the call, never keep it.
+class ServiceResourceDetectorBuilder
+{
+public:
+  virtual ~ServiceResourceDetectorBuilder() = default;
+  virtual std::unique_ptr<sdk::resource::ResourceDetector> Build(
+      const ServiceResourceDetectorConfiguration *model) const = 0;
+};
+}  // namespace nerivant::inline v1::sdk::configuration

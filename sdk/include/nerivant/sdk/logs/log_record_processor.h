@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "nerivant/sdk/logs/recordable.h"
+
+namespace nerivant::inline v1::sdk::logs
+{
+// Receives every record a logger emits and decides how it reaches its
+// exporter (at once, in batches, ...). Called from any thread that logs.
+class LogRecordProcessor
+{
+public:
+  using Timeout = std::chrono::microseconds;
+
+  virtual ~LogRecordProcessor() = default;
+
+  // A blank record for a logger to fill; of the kind its exporter exports.
+  virtual std::unique_ptr<Recordable> MakeRecordable() noexcept = 0;
+
+  // Takes over a record made by MakeRecordable and filled by the logger.
+  virtual void OnEmit(std::unique_ptr<Recordable> &&record) noexcept = 0;
+
+  // Both return false when the timeout ran out first or the exporter failed.
+  // After Shutdown, emitted records are dropped.
+  virtual bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept = 0;
+  virtual bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept   = 0;
+};
+}  // namespace nerivant::inline v1::sdk::logs
