@@ -20,11 +20,13 @@ public:
   }
 };
 
-using TraceContextBuilder = StandardPropagatorBuilder<nerivant::trace::propagation::HttpTraceContext>;
-using BaggageBuilder      = StandardPropagatorBuilder<nerivant::baggage::propagation::BaggagePropagator>;
-using B3Builder           = StandardPropagatorBuilder<nerivant::trace::propagation::B3Propagator>;
-using B3MultiBuilder      = StandardPropagatorBuilder<nerivant::trace::propagation::B3PropagatorMultiHeader>;
-using JaegerBuilder       = StandardPropagatorBuilder<nerivant::trace::propagation::JaegerPropagator>;
+using TraceContextBuilder =
+    StandardPropagatorBuilder<nerivant::trace::propagation::HttpTraceContext>;
+using BaggageBuilder = StandardPropagatorBuilder<nerivant::baggage::propagation::BaggagePropagator>;
+using B3Builder      = StandardPropagatorBuilder<nerivant::trace::propagation::B3Propagator>;
+using B3MultiBuilder =
+    StandardPropagatorBuilder<nerivant::trace::propagation::B3PropagatorMultiHeader>;
+using JaegerBuilder = StandardPropagatorBuilder<nerivant::trace::propagation::JaegerPropagator>;
 }  // namespace
 
 Registry::Registry()

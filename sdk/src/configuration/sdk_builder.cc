@@ -25,7 +25,8 @@ class ResourceAttributeValueSetter : public AttributeValueConfigurationVisitor
 public:
   ResourceAttributeValueSetter(sdk::common::AttributeMap &map, const std::string &name)
       : map_(&map), name_(name)
-  {}
+  {
+  }
 
   void VisitString(const StringAttributeValueConfiguration *model) override
   {
@@ -124,9 +125,7 @@ std::unique_ptr<sdk::resource::ResourceDetector> CreateStandardDetector(const Bu
 // A provider from the registry's builder of its kind; neither a missing
 // builder nor a null provider goes unnoticed.
 template <class Builder, class Context, class Model>
-auto BuildProvider(const Builder *builder,
-                   const Context &context,
-                   const Model *model,
+auto BuildProvider(const Builder *builder, const Context &context, const Model *model,
                    const std::string &kind)
 {
   if (builder == nullptr)
@@ -141,8 +140,7 @@ auto BuildProvider(const Builder *builder,
   return provider;
 }
 
-bool MatchesAny(const std::unique_ptr<StringArrayConfiguration> &patterns,
-                const std::string &name)
+bool MatchesAny(const std::unique_ptr<StringArrayConfiguration> &patterns, const std::string &name)
 {
   for (const std::string &pattern : patterns->string_array)
   {
@@ -229,7 +227,8 @@ std::unique_ptr<context::propagation::TextMapPropagator> SdkBuilder::CreatePropa
 {
   std::vector<std::unique_ptr<context::propagation::TextMapPropagator>> propagators;
   std::vector<std::string> used;
-  const auto add = [&](const std::string &name) {
+  const auto add = [&](const std::string &name)
+  {
     for (const std::string &seen : used)
     {
       if (seen == name)
@@ -268,8 +267,7 @@ std::unique_ptr<context::propagation::TextMapPropagator> SdkBuilder::CreatePropa
   return std::make_unique<context::propagation::CompositePropagator>(std::move(propagators));
 }
 
-void SdkBuilder::SetResourceAttribute(sdk::common::AttributeMap &map,
-                                      const std::string &name,
+void SdkBuilder::SetResourceAttribute(sdk::common::AttributeMap &map, const std::string &name,
                                       const AttributeValueConfiguration *value) const
 {
   ResourceAttributeValueSetter setter(map, name);
@@ -421,11 +419,11 @@ std::unique_ptr<ConfiguredSdk> SdkBuilder::CreateConfiguredSdk(
 
     if (model->tracer_provider)
     {
-      sdk->tracer_provider = BuildProvider(
-          registry_->GetTracerProviderBuilder(),
-          TracerProviderBuilderContext{registry_.get(), &sdk->resource,
-                                       model->attribute_limits.get()},
-          model->tracer_provider.get(), "TracerProvider");
+      sdk->tracer_provider =
+          BuildProvider(registry_->GetTracerProviderBuilder(),
+                        TracerProviderBuilderContext{registry_.get(), &sdk->resource,
+                                                     model->attribute_limits.get()},
+                        model->tracer_provider.get(), "TracerProvider");
     }
     if (model->propagator)
     {
@@ -433,17 +431,18 @@ std::unique_ptr<ConfiguredSdk> SdkBuilder::CreateConfiguredSdk(
     }
     if (model->meter_provider)
     {
-      sdk->meter_provider = BuildProvider(registry_->GetMeterProviderBuilder(),
-                                          MeterProviderBuilderContext{registry_.get(), &sdk->resource},
-                                          model->meter_provider.get(), "MeterProvider");
+      sdk->meter_provider =
+          BuildProvider(registry_->GetMeterProviderBuilder(),
+                        MeterProviderBuilderContext{registry_.get(), &sdk->resource},
+                        model->meter_provider.get(), "MeterProvider");
     }
     if (model->logger_provider)
     {
-      sdk->logger_provider = BuildProvider(
-          registry_->GetLoggerProviderBuilder(),
-          LoggerProviderBuilderContext{registry_.get(), &sdk->resource,
-                                       model->attribute_limits.get()},
-          model->logger_provider.get(), "LoggerProvider");
+      sdk->logger_provider =
+          BuildProvider(registry_->GetLoggerProviderBuilder(),
+                        LoggerProviderBuilderContext{registry_.get(), &sdk->resource,
+                                                     model->attribute_limits.get()},
+                        model->logger_provider.get(), "LoggerProvider");
     }
     if (model->distribution)
     {
