@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ clang libclang-rt-14-dev
   libyaml-dev libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libcli11-dev  # the nrvt-config tool
   libyaml-cpp-dev  # benchmarks only: the reference parser measured beside ours
 )
 

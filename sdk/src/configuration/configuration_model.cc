@@ -1,7 +1,6 @@
 // The compiled part of the configuration model: every Accept and the
 // out-of-line destructors of the family bases, so that each record's vtable
-// is emitted here once rather than in every user. Visitors stay inline: the
-// builders that dispatch on records link no parser.
+// is emitted here once rather than in every user.
 
 #include "nerivant/sdk/configuration/configuration.h"
 

@@ -513,6 +513,7 @@ std::unique_ptr<DistributionConfiguration> ConfigurationParser::ParseDistributio
       node, [](std::unique_ptr<DocumentNode> entry_node) {
         auto entry  = std::make_unique<DistributionEntryConfiguration>();
         entry->name = entry_node->Key();
+        MarkRetained(*entry_node);
         entry->node = std::move(entry_node);
         return entry;
       });

@@ -13,6 +13,7 @@
 #include "nerivant/sdk/configuration/configuration_parser.h"
 #include "nerivant/sdk/configuration/document_node.h"
 #include "nerivant/sdk/configuration/invalid_schema_exception.h"
+#include "yaml_usage.h"
 
 namespace nerivant::inline v1::sdk::configuration::parser_utils
 {
@@ -35,6 +36,7 @@ template <class Extension>
 std::unique_ptr<Extension> MakeExtension(const std::string &name,
                                          std::unique_ptr<DocumentNode> node)
 {
+  MarkRetained(*node);
   auto extension  = std::make_unique<Extension>();
   extension->name = name;
   extension->node = std::move(node);

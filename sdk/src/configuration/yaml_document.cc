@@ -646,12 +646,18 @@ void LogParseFailure() noexcept
 }
 }  // namespace
 
+std::unique_ptr<YamlDocument> LoadYamlDocument(const std::string &source,
+                                               const std::string &content)
+{
+  std::unique_ptr<YamlTree> tree = TreeBuilder(source, content).Build();
+  return std::unique_ptr<YamlDocument>(new YamlDocument(source, std::move(tree)));
+}
+
 std::unique_ptr<Document> YamlDocument::Parse(const std::string &source, const std::string &content)
 {
   try
   {
-    std::unique_ptr<YamlTree> tree = TreeBuilder(source, content).Build();
-    return std::unique_ptr<Document>(new YamlDocument(source, std::move(tree)));
+    return LoadYamlDocument(source, content);
   }
   catch (...)
   {

@@ -37,6 +37,7 @@ std::uint32_t ChildAt(const YamlDocument *document, std::uint32_t parent, std::s
   {
     return YamlDocumentNode::kNoNode;
   }
+  tree.MarkRead(node, static_cast<std::uint32_t>(position));
   return tree.Child(node, static_cast<std::uint32_t>(position));
 }
 }  // namespace
@@ -116,9 +117,11 @@ std::uint32_t YamlDocumentNode::FindChild(const std::string &name) const
     const std::uint32_t key   = tree.nodes[child].key;
     if (key != YamlTree::kNone && tree.KeyText(key) == name)
     {
+      tree.MarkRead(node, i);
       return child;
     }
   }
+  tree.NoteAbsent(index_, name);
   return kNoNode;
 }
 

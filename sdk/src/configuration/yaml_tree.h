@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,17 @@ struct YamlTree
     Mark mark;
   };
 
+  // What readers did with the tree, recorded only when a parse report asks
+  // for it (unknown-key warnings), so ordinary parses pay one test per
+  // lookup. Slots are positions in `children`: one per (map, entry), even
+  // for merged entries.
+  struct Usage
+  {
+    std::vector<std::uint8_t> slot_read;
+    std::vector<std::pair<std::uint32_t, std::string>> absent;  // (map node, name asked)
+    std::vector<std::uint8_t> retained;  // per node: its content is a builder's to read
+  };
+
   std::vector<Node> nodes;  // nodes[0] is the root
   std::vector<Key> keys;
   std::vector<std::uint32_t> children;
@@ -88,5 +100,25 @@ struct YamlTree
   {
     return children[node.begin + position];
   }
+
+  // The entry at `position` of a collection was looked at.
+  void MarkRead(const Node &node, std::uint32_t position) const noexcept
+  {
+    if (usage)
+    {
+      usage->slot_read[node.begin + position] = 1;
+    }
+  }
+
+  // Map `map` was asked for `name`, which it does not have.
+  void NoteAbsent(std::uint32_t map, const std::string &name) const
+  {
+    if (usage)
+    {
+      usage->absent.emplace_back(map, name);
+    }
+  }
+
+  mutable std::unique_ptr<Usage> usage;
 };
 }  // namespace nerivant::inline v1::sdk::configuration

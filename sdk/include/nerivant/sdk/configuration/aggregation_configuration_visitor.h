@@ -13,8 +13,6 @@ class SumAggregationConfiguration;
 class AggregationConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~AggregationConfigurationVisitor() = default;
 
   virtual void VisitBase2ExponentialBucketHistogram(

@@ -15,8 +15,6 @@ class BooleanArrayAttributeValueConfiguration;
 class AttributeValueConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~AttributeValueConfigurationVisitor() = default;
 
   virtual void VisitString(const StringAttributeValueConfiguration *model)             = 0;

@@ -13,8 +13,6 @@ class ExtensionComposableSamplerConfiguration;
 class ComposableSamplerConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~ComposableSamplerConfigurationVisitor() = default;
 
   virtual void VisitComposableAlwaysOff(const ComposableAlwaysOffSamplerConfiguration *model) = 0;

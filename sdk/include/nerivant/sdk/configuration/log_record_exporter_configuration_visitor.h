@@ -12,8 +12,6 @@ class ExtensionLogRecordExporterConfiguration;
 class LogRecordExporterConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~LogRecordExporterConfigurationVisitor() = default;
 
   virtual void VisitNwpHttp(const NwpHttpLogRecordExporterConfiguration *model)     = 0;

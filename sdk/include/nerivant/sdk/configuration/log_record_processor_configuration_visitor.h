@@ -10,8 +10,6 @@ class ExtensionLogRecordProcessorConfiguration;
 class LogRecordProcessorConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~LogRecordProcessorConfigurationVisitor() = default;
 
   virtual void VisitBatch(const BatchLogRecordProcessorConfiguration *model)         = 0;

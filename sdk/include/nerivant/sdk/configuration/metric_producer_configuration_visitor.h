@@ -9,8 +9,6 @@ class ExtensionMetricProducerConfiguration;
 class MetricProducerConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~MetricProducerConfigurationVisitor() = default;
 
   virtual void VisitOpenCensus(const OpenCensusMetricProducerConfiguration *model) = 0;

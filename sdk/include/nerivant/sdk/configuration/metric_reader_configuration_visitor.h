@@ -9,8 +9,6 @@ class PullMetricReaderConfiguration;
 class MetricReaderConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~MetricReaderConfigurationVisitor() = default;
 
   virtual void VisitPeriodic(const PeriodicMetricReaderConfiguration *model) = 0;

@@ -9,8 +9,6 @@ class ExtensionPullMetricExporterConfiguration;
 class PullMetricExporterConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~PullMetricExporterConfigurationVisitor() = default;
 
   virtual void VisitPrometheus(const PrometheusPullMetricExporterConfiguration *model) = 0;

@@ -12,8 +12,6 @@ class ExtensionPushMetricExporterConfiguration;
 class PushMetricExporterConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~PushMetricExporterConfigurationVisitor() = default;
 
   virtual void VisitNwpHttp(const NwpHttpPushMetricExporterConfiguration *model)     = 0;

@@ -12,8 +12,6 @@ class ExtensionResourceDetectorConfiguration;
 class ResourceDetectorConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~ResourceDetectorConfigurationVisitor() = default;
 
   virtual void VisitContainer(const ContainerResourceDetectorConfiguration *model) = 0;

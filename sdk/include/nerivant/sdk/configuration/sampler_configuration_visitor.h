@@ -15,8 +15,6 @@ class CompositeSamplerConfiguration;
 class SamplerConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~SamplerConfigurationVisitor() = default;
 
   virtual void VisitAlwaysOff(const AlwaysOffSamplerConfiguration *model)                 = 0;

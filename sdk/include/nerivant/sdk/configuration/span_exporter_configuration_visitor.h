@@ -12,8 +12,6 @@ class ExtensionSpanExporterConfiguration;
 class SpanExporterConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~SpanExporterConfigurationVisitor() = default;
 
   virtual void VisitNwpHttp(const NwpHttpSpanExporterConfiguration *model)     = 0;

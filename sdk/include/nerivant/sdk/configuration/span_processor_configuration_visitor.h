@@ -10,8 +10,6 @@ class ExtensionSpanProcessorConfiguration;
 class SpanProcessorConfigurationVisitor
 {
 public:
-  // Inline, so code that only dispatches (the SDK builders) needs no
-  // library for the visitor itself.
   virtual ~SpanProcessorConfigurationVisitor() = default;
 
   virtual void VisitBatch(const BatchSpanProcessorConfiguration *model)         = 0;

@@ -11,6 +11,10 @@
 namespace nerivant::inline v1::sdk::configuration
 {
 struct YamlTree;
+class YamlDocument;
+
+std::unique_ptr<YamlDocument> LoadYamlDocument(const std::string &source,
+                                               const std::string &content);
 
 // A configuration text read as one YAML document.
 //
@@ -40,6 +44,11 @@ public:
   const YamlTree &Tree() const noexcept { return *tree_; }
 
 private:
+  // Parse without the catch-all: throws InvalidSchemaException with the
+  // place of the problem (for tools that report rather than log).
+  friend std::unique_ptr<YamlDocument> LoadYamlDocument(const std::string &source,
+                                                        const std::string &content);
+
   YamlDocument(std::string source, std::unique_ptr<YamlTree> tree);
 
   std::string source_;

@@ -70,6 +70,7 @@ public:
   std::uint32_t FindChild(const std::string &name) const;
   std::uint32_t FindRequiredChild(const std::string &name) const;
 
+  const YamlDocument *document() const noexcept { return document_; }
   std::uint32_t index() const noexcept { return index_; }
   std::size_t depth() const noexcept { return depth_; }
 
