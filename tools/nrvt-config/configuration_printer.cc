@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "nerivant/sdk/configuration/enumeration_names.h"
 #include "nerivant/sdk/configuration/invalid_schema_exception.h"
 #include "nerivant/sdk/configuration/yaml_document.h"
 #include "nerivant/sdk/configuration/yaml_document_node.h"
@@ -23,51 +24,10 @@ namespace
 using namespace nerivant::sdk::configuration;
 using Json = nlohmann::ordered_json;
 
-// The spelling of each enumerator in a file, indexed by its value.
-constexpr std::array<const char *, 24> Names(SeverityNumber)
-{
-  return {"trace", "trace2", "trace3", "trace4", "debug", "debug2", "debug3", "debug4",
-          "info",  "info2",  "info3",  "info4",  "warn",  "warn2",  "warn3",  "warn4",
-          "error", "error2", "error3", "error4", "fatal", "fatal2", "fatal3", "fatal4"};
-}
-constexpr std::array<const char *, 2> Names(NwpHttpEncoding)
-{
-  return {"protobuf", "json"};
-}
-constexpr std::array<const char *, 3> Names(TemporalityPreference)
-{
-  return {"cumulative", "delta", "low_memory"};
-}
-constexpr std::array<const char *, 2> Names(DefaultHistogramAggregation)
-{
-  return {"explicit_bucket_histogram", "base2_exponential_bucket_histogram"};
-}
-constexpr std::array<const char *, 8> Names(InstrumentType)
-{
-  // `none` is what an empty or missing key reads as.
-  return {"",
-          "counter",
-          "gauge",
-          "histogram",
-          "observable_counter",
-          "observable_gauge",
-          "observable_up_down_counter",
-          "up_down_counter"};
-}
-constexpr std::array<const char *, 3> Names(ExemplarFilter)
-{
-  return {"always_on", "always_off", "trace_based"};
-}
-constexpr std::array<const char *, 4> Names(TranslationStrategy)
-{
-  return {"underscore_escaping_with_suffixes", "underscore_escaping_without_suffixes/development",
-          "no_utf8_escaping_with_suffixes/development", "no_translation/development"};
-}
-
 template <class Enum>
 Json Name(Enum value)
 {
-  return Names(value).at(static_cast<std::size_t>(value));
+  return std::string(EnumerationName(value));
 }
 
 // JSON has no infinities nor NaN; their text is what the parser reads back

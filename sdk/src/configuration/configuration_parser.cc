@@ -1,6 +1,5 @@
 #include "nerivant/sdk/configuration/configuration_parser.h"
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -91,9 +90,9 @@ std::unique_ptr<Configuration> ConfigurationParser::Parse(std::unique_ptr<Docume
   }
   if (minor > 1)
   {
-    throw InvalidSchemaException(root->Location(), "Unsupported file_format, major = " +
-                                                       std::to_string(major) +
-                                                       ", minor = " + std::to_string(minor));
+    throw InvalidSchemaException(root->Location(),
+                                 "Unsupported file_format, major = " + std::to_string(major) +
+                                     ", minor = " + std::to_string(minor));
   }
   version_major_ = major;
   version_minor_ = minor;
@@ -137,7 +136,8 @@ std::unique_ptr<Configuration> ConfigurationParser::Parse(std::unique_ptr<Docume
   return model;
 }
 
-std::unique_ptr<AttributeLimitsConfiguration> ConfigurationParser::ParseAttributeLimitsConfiguration(
+std::unique_ptr<AttributeLimitsConfiguration>
+ConfigurationParser::ParseAttributeLimitsConfiguration(
     const std::unique_ptr<DocumentNode> &node) const
 {
   auto model                          = std::make_unique<AttributeLimitsConfiguration>();
@@ -160,10 +160,9 @@ std::unique_ptr<PropagatorConfiguration> ConfigurationParser::ParsePropagatorCon
       const std::size_t count                  = item->num_children();
       if (count != 1)
       {
-        throw InvalidSchemaException(item->Location(), "Illegal composite child " +
-                                                           std::to_string(number) +
-                                                           ", properties count: " +
-                                                           std::to_string(count));
+        throw InvalidSchemaException(item->Location(),
+                                     "Illegal composite child " + std::to_string(number) +
+                                         ", properties count: " + std::to_string(count));
       }
       model->composite.push_back(item->GetChild(0)->Key());
     }
@@ -204,12 +203,10 @@ std::unique_ptr<AttributesConfiguration> ConfigurationParser::ParseAttributesCon
       {"bool", &ParseAs<&ConfigurationParser::ParseBooleanAttributeValueConfiguration>},
       {"int", &ParseAs<&ConfigurationParser::ParseIntegerAttributeValueConfiguration>},
       {"double", &ParseAs<&ConfigurationParser::ParseDoubleAttributeValueConfiguration>},
-      {"string_array",
-       &ParseAs<&ConfigurationParser::ParseStringArrayAttributeValueConfiguration>},
+      {"string_array", &ParseAs<&ConfigurationParser::ParseStringArrayAttributeValueConfiguration>},
       {"bool_array", &ParseAs<&ConfigurationParser::ParseBooleanArrayAttributeValueConfiguration>},
       {"int_array", &ParseAs<&ConfigurationParser::ParseIntegerArrayAttributeValueConfiguration>},
-      {"double_array",
-       &ParseAs<&ConfigurationParser::ParseDoubleArrayAttributeValueConfiguration>},
+      {"double_array", &ParseAs<&ConfigurationParser::ParseDoubleArrayAttributeValueConfiguration>},
   };
 
   auto model = std::make_unique<AttributesConfiguration>();
@@ -232,7 +229,7 @@ std::unique_ptr<AttributesConfiguration> ConfigurationParser::ParseAttributesCon
       continue;
     }
 
-    const std::string type = type_node ? type_node->AsString() : std::string("string");
+    const std::string type        = type_node ? type_node->AsString() : std::string("string");
     const AttributeType *selected = nullptr;
     for (const AttributeType &candidate : kTypes)
     {
@@ -323,9 +320,8 @@ std::unique_ptr<IntegerArrayAttributeValueConfiguration>
 ConfigurationParser::ParseIntegerArrayAttributeValueConfiguration(
     const std::unique_ptr<DocumentNode> &node) const
 {
-  auto model = std::make_unique<IntegerArrayAttributeValueConfiguration>();
-  model->value =
-      ReadItems<std::size_t>(node, [](const auto &item) { return item->AsInteger(); });
+  auto model   = std::make_unique<IntegerArrayAttributeValueConfiguration>();
+  model->value = ReadItems<std::size_t>(node, [](const auto &item) { return item->AsInteger(); });
   return model;
 }
 
@@ -445,8 +441,8 @@ std::unique_ptr<HeadersConfiguration> ConfigurationParser::ParseHeadersConfigura
   for (auto it = node->begin(); it != node->end(); ++it)
   {
     const std::unique_ptr<DocumentNode> item = *it;
-    std::string name  = item->GetRequiredChildNode("name")->AsString();
-    std::string value = item->GetRequiredChildNode("value")->AsString();
+    std::string name                         = item->GetRequiredChildNode("name")->AsString();
+    std::string value                        = item->GetRequiredChildNode("value")->AsString();
     model->kv_map.emplace(std::move(name), std::move(value));  // the first definition wins
   }
   return model;
@@ -476,41 +472,23 @@ std::unique_ptr<GrpcTlsConfiguration> ConfigurationParser::ParseGrpcTlsConfigura
 NwpHttpEncoding ConfigurationParser::ParseNwpHttpEncoding(const std::unique_ptr<DocumentNode> &node,
                                                           const std::string &text) const
 {
-  if (text == "protobuf")
-  {
-    return NwpHttpEncoding::protobuf;
-  }
-  if (text == "json")
-  {
-    return NwpHttpEncoding::json;
-  }
-  throw InvalidSchemaException(node->Location(), "Illegal NwpHttpEncoding: " + text);
+  return ParseEnumeration<NwpHttpEncoding>(node, text, "Illegal NwpHttpEncoding: ");
 }
 
 SeverityNumber ConfigurationParser::ParseSeverityNumber(const std::unique_ptr<DocumentNode> &node,
                                                         const std::string &text) const
 {
-  // Index i is the severity of value i.
-  static const std::array<const char *, 24> kNames = {
-      "trace", "trace2", "trace3", "trace4", "debug", "debug2", "debug3", "debug4",
-      "info",  "info2",  "info3",  "info4",  "warn",  "warn2",  "warn3",  "warn4",
-      "error", "error2", "error3", "error4", "fatal", "fatal2", "fatal3", "fatal4"};
-  for (std::size_t i = 0; i < kNames.size(); ++i)
-  {
-    if (text == kNames[i])
-    {
-      return static_cast<SeverityNumber>(i);
-    }
-  }
-  throw InvalidSchemaException(node->Location(), "Illegal SeverityNumber: " + text);
+  return ParseEnumeration<SeverityNumber>(node, text, "Illegal SeverityNumber: ");
 }
 
 std::unique_ptr<DistributionConfiguration> ConfigurationParser::ParseDistributionConfiguration(
     const std::unique_ptr<DocumentNode> &node) const
 {
-  auto model = std::make_unique<DistributionConfiguration>();
+  auto model     = std::make_unique<DistributionConfiguration>();
   model->entries = ReadItems<std::unique_ptr<DistributionEntryConfiguration>>(
-      node, [](std::unique_ptr<DocumentNode> entry_node) {
+      node,
+      [](std::unique_ptr<DocumentNode> entry_node)
+      {
         auto entry  = std::make_unique<DistributionEntryConfiguration>();
         entry->name = entry_node->Key();
         MarkRetained(*entry_node);

@@ -392,8 +392,7 @@ ConfigurationParser::ParseExplicitBucketHistogramAggregationConfiguration(
   {
     // Kept as written, in file order: the histogram's builder owns their
     // meaning (it sorts them), so a file never fails here for its order.
-    model->boundaries =
-        ReadItems<double>(child, [](const auto &item) { return item->AsDouble(); });
+    model->boundaries = ReadItems<double>(child, [](const auto &item) { return item->AsDouble(); });
   }
   model->record_min_max = node->GetBoolean("record_min_max", true);
   return model;
@@ -458,66 +457,37 @@ TemporalityPreference ConfigurationParser::ParseTemporalityPreference(
     const std::unique_ptr<DocumentNode> &node,
     const std::string &text) const
 {
-  static const NamedValue<TemporalityPreference> kNames[] = {
-      {"cumulative", TemporalityPreference::cumulative},
-      {"delta", TemporalityPreference::delta},
-      {"low_memory", TemporalityPreference::low_memory},
-  };
-  return ValueOfName(node, text, kNames, "Illegal temporality preference: ");
+  return ParseEnumeration<TemporalityPreference>(node, text, "Illegal temporality preference: ");
 }
 
 DefaultHistogramAggregation ConfigurationParser::ParseDefaultHistogramAggregation(
     const std::unique_ptr<DocumentNode> &node,
     const std::string &text) const
 {
-  static const NamedValue<DefaultHistogramAggregation> kNames[] = {
-      {"explicit_bucket_histogram", DefaultHistogramAggregation::explicit_bucket_histogram},
-      {"base2_exponential_bucket_histogram",
-       DefaultHistogramAggregation::base2_exponential_bucket_histogram},
-  };
-  return ValueOfName(node, text, kNames, "Illegal default_histogram_aggregation: ");
+  return ParseEnumeration<DefaultHistogramAggregation>(node, text,
+                                                       "Illegal default_histogram_aggregation: ");
 }
 
 TranslationStrategy ConfigurationParser::ParseTranslationStrategy(
     const std::unique_ptr<DocumentNode> &node,
     const std::string &text) const
 {
-  static const NamedValue<TranslationStrategy> kNames[] = {
-      {"underscore_escaping_with_suffixes", TranslationStrategy::underscore_escaping_with_suffixes},
-      {"underscore_escaping_without_suffixes/development",
-       TranslationStrategy::underscore_escaping_without_suffixes},
-      {"no_utf8_escaping_with_suffixes/development",
-       TranslationStrategy::no_utf8_escaping_with_suffixes},
-      {"no_translation/development", TranslationStrategy::no_translation},
-  };
-  return ValueOfName(node, text, kNames, "Illegal TranslationStrategy: ");
+  return ParseEnumeration<TranslationStrategy>(node, text, "Illegal TranslationStrategy: ");
 }
 
 InstrumentType ConfigurationParser::ParseInstrumentType(const std::unique_ptr<DocumentNode> &node,
                                                         const std::string &text) const
 {
-  static const NamedValue<InstrumentType> kNames[] = {
-      {"", InstrumentType::none},
-      {"counter", InstrumentType::counter},
-      {"gauge", InstrumentType::gauge},
-      {"histogram", InstrumentType::histogram},
-      {"observable_counter", InstrumentType::observable_counter},
-      {"observable_gauge", InstrumentType::observable_gauge},
-      {"observable_up_down_counter", InstrumentType::observable_up_down_counter},
-      {"up_down_counter", InstrumentType::up_down_counter},
-  };
-  return ValueOfName(node, text, kNames, "Illegal instrument type: ");
+  return ParseEnumeration<InstrumentType>(node, text, "Illegal instrument type: ");
 }
 
 ExemplarFilter ConfigurationParser::ParseExemplarFilter(const std::unique_ptr<DocumentNode> &node,
                                                         const std::string &text) const
 {
-  static const NamedValue<ExemplarFilter> kNames[] = {
-      {"", ExemplarFilter::trace_based},
-      {"always_on", ExemplarFilter::always_on},
-      {"always_off", ExemplarFilter::always_off},
-      {"trace_based", ExemplarFilter::trace_based},
-  };
-  return ValueOfName(node, text, kNames, "Illegal exemplar filter: ");
+  if (text.empty())
+  {
+    return ExemplarFilter::trace_based;
+  }
+  return ParseEnumeration<ExemplarFilter>(node, text, "Illegal exemplar filter: ");
 }
 }  // namespace nerivant::inline v1::sdk::configuration

@@ -12,6 +12,7 @@
 
 #include "nerivant/sdk/configuration/configuration_parser.h"
 #include "nerivant/sdk/configuration/document_node.h"
+#include "nerivant/sdk/configuration/enumeration_names.h"
 #include "nerivant/sdk/configuration/invalid_schema_exception.h"
 #include "yaml_usage.h"
 
@@ -58,28 +59,16 @@ std::vector<T> ReadItems(const std::unique_ptr<DocumentNode> &sequence, Read rea
 
 std::vector<std::string> ReadStrings(const std::unique_ptr<DocumentNode> &sequence);
 
-// One spelling of an enumeration value in the file.
-template <class Value>
-struct NamedValue
+// The enumerator spelled exactly `text` in files; any other text fails with
+// `message` followed by the text, at `node`.
+template <class Enum>
+Enum ParseEnumeration(const std::unique_ptr<DocumentNode> &node,
+                      const std::string &text,
+                      const std::string &message)
 {
-  const char *name;
-  Value value;
-};
-
-// The value whose name is exactly `text` (case-sensitive); any other text
-// fails with `message` followed by the text, at `node`.
-template <class Value, std::size_t N>
-Value ValueOfName(const std::unique_ptr<DocumentNode> &node,
-                  const std::string &text,
-                  const NamedValue<Value> (&names)[N],
-                  const std::string &message)
-{
-  for (const NamedValue<Value> &named : names)
+  if (const std::optional<Enum> value = EnumerationFromName<Enum>(text))
   {
-    if (text == named.name)
-    {
-      return named.value;
-    }
+    return *value;
   }
   throw InvalidSchemaException(node->Location(), message + text);
 }
