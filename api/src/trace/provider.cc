@@ -1,48 +1,22 @@
 #include "nerivant/trace/provider.h"
 
-#include <memory>
-#include <mutex>
-#include <utility>
-
+#include "../common/global_slot.h"
 #include "nerivant/trace/noop_tracer_provider.h"
 
 namespace nerivant::inline v1::trace
 {
 namespace
 {
-struct Slot
-{
-  std::mutex lock;
-  nostd::shared_ptr<TracerProvider> provider = std::make_shared<NoopTracerProvider>();
-};
-
-// Constructed on first use, so that static initializers of other libraries
-// may already read the slot.
-Slot &GetSlot() noexcept
-{
-  static Slot slot;
-  return slot;
-}
+using Slot = nerivant::detail::GlobalSlot<TracerProvider, NoopTracerProvider>;
 }  // namespace
 
 nostd::shared_ptr<TracerProvider> Provider::GetTracerProvider() noexcept
 {
-  Slot &slot = GetSlot();
-  std::lock_guard<std::mutex> guard(slot.lock);
-  return slot.provider;
+  return Slot::Instance().Get();
 }
 
 void Provider::SetTracerProvider(const nostd::shared_ptr<TracerProvider> &provider) noexcept
 {
-  nostd::shared_ptr<TracerProvider> next =
-      provider ? provider : std::make_shared<NoopTracerProvider>();
-  Slot &slot = GetSlot();
-  {
-    std::lock_guard<std::mutex> guard(slot.lock);
-    slot.provider.swap(next);
-  }
-  // `next` now holds the replaced provider. It is released here, outside the
-  // lock: if this was its last owner its destructor may flush and read the
-  // slot again, which must not deadlock.
+  Slot::Instance().Set(provider);
 }
 }  // namespace nerivant::inline v1::trace

@@ -1,55 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <cstring>
-
-#include "nerivant/nostd/span.h"
+#include "nerivant/trace/detail/binary_id.h"
 
 namespace nerivant::inline v1::trace
 {
 // The 8-byte identifier of a span. All zeros is the invalid id.
-class SpanId
+class SpanId : public detail::BinaryId<8>
 {
 public:
-  static constexpr int kSize = 8;
-
-  SpanId() noexcept = default;
-  explicit SpanId(nostd::span<const uint8_t, kSize> id) noexcept
-  {
-    std::memcpy(rep_, id.data(), kSize);
-  }
-
-  // Writes 16 lower-case hexadecimal characters to `buffer` (no NUL).
-  void ToLowerBase16(nostd::span<char, 2 * kSize> buffer) const noexcept
-  {
-    constexpr char kDigits[] = "0123456789abcdef";
-    for (int i = 0; i < kSize; ++i)
-    {
-      buffer[2 * i]     = kDigits[(rep_[i] >> 4) & 0xF];
-      buffer[2 * i + 1] = kDigits[rep_[i] & 0xF];
-    }
-  }
-
-  nostd::span<const uint8_t, kSize> Id() const noexcept { return nostd::span<const uint8_t, kSize>(rep_); }
-
-  bool IsValid() const noexcept
-  {
-    static constexpr uint8_t kEmpty[kSize] = {};
-    return std::memcmp(rep_, kEmpty, kSize) != 0;
-  }
-
-  bool operator==(const SpanId &other) const noexcept
-  {
-    return std::memcmp(rep_, other.rep_, kSize) == 0;
-  }
-  bool operator!=(const SpanId &other) const noexcept { return !(*this == other); }
-
-  void CopyBytesTo(nostd::span<uint8_t, kSize> destination) const noexcept
-  {
-    std::memcpy(destination.data(), rep_, kSize);
-  }
-
-private:
-  uint8_t rep_[kSize] = {};
+  using BinaryId::BinaryId;
 };
 }  // namespace nerivant::inline v1::trace
