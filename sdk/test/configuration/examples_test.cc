@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "log_capture.h"
+#include "nerivant/sdk/configuration/configured_sdk.h"
 #include "nerivant/sdk/configuration/yaml_configuration_parser.h"
 
 using namespace nerivant::sdk::configuration;
@@ -33,5 +36,28 @@ TEST(ExamplesTest, EveryExampleParses)
       // The remote sampler's placeholder line is the only Error a valid file logs.
       EXPECT_EQ(line, "JaegerRemoteSamplerConfiguration: FIXME") << file;
     }
+  }
+}
+
+TEST(ExamplesTest, ExamplesBuildUntilTheFirstMissingBuilder)
+{
+  // A registry holds only the standard propagators until the signal
+  // libraries and exporters register theirs: building names what is missing.
+  const std::pair<std::string, std::string> cases[] = {
+      {"minimal.yaml", "No builder for TracerProvider"},
+      {"production.yaml", "No builder for HostResourceDetector"},
+      {"composite_sampler.yaml", "No builder for TracerProvider"},
+  };
+  for (const auto &[name, missing] : cases)
+  {
+    const auto model =
+        YamlConfigurationParser::ParseFile(std::string(NERIVANT_EXAMPLES_DIR) + "/" + name);
+    ASSERT_NE(model, nullptr) << name;
+    LogCapture capture;
+    EXPECT_EQ(ConfiguredSdk::Create(std::make_shared<Registry>(), model), nullptr) << name;
+    EXPECT_EQ(
+        capture.Lines(LogCapture::LogLevel::Error),
+        std::vector<std::string>{"[Configured Sdk] builder failed with exception: " + missing})
+        << name;
   }
 }
