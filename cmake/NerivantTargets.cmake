@@ -32,12 +32,22 @@ function(nerivant_library component)
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# nerivant_test(<name> SOURCES ... LINK ...): a GoogleTest executable whose
-# tests are registered with ctest one by one.
+# nerivant_test(<name> SOURCES ... LINK ... [LABELS ...]): a GoogleTest
+# executable whose tests are registered with ctest one by one, each labelled
+# "unit" and with LABELS.
 function(nerivant_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest_main)
   nerivant_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+  if(ARG_LABELS)
+    # gtest_discover_tests spreads a list-valued property over several
+    # arguments, so further labels are set once ctest has read the tests.
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${script} "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"unit;${ARG_LABELS}\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
 endfunction()
