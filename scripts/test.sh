@@ -46,4 +46,7 @@ cmake --build "$tsan_dir" -j "$jobs" --target common_test api_context_test api_t
 echo "=== $tsan_dir: test"
 ctest --test-dir "$tsan_dir" --output-on-failure -j "$jobs" -L threads --no-tests=error
 
+# Regression replays, then every fuzzer for a minute.
+"$root/scripts/fuzz.sh" 60
+
 echo "=== all tests passed"

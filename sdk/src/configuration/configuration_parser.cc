@@ -1,6 +1,8 @@
 #include "nerivant/sdk/configuration/configuration_parser.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -21,6 +23,32 @@ std::unique_ptr<AttributeValueConfiguration> ParseAs(const ConfigurationParser &
                                                      const std::unique_ptr<DocumentNode> &node)
 {
   return (parser.*Parse)(node);
+}
+
+// Reads "major.minor" as a "%d.%d" scan would (blanks before each number,
+// anything after the minor number ignored), except that a number beyond the
+// int range is refused instead of being read as some other number.
+bool ScanVersion(const std::string &text, int &major, int &minor)
+{
+  const auto scan_int = [](const char *&cursor, int &value) {
+    char *end       = nullptr;
+    errno           = 0;
+    const long read = std::strtol(cursor, &end, 10);
+    if (end == cursor || errno == ERANGE || read < INT_MIN || read > INT_MAX)
+    {
+      return false;
+    }
+    value  = static_cast<int>(read);
+    cursor = end;
+    return true;
+  };
+  const char *cursor = text.c_str();
+  if (!scan_int(cursor, major) || *cursor != '.')
+  {
+    return false;
+  }
+  ++cursor;
+  return scan_int(cursor, minor);
 }
 }  // namespace
 
@@ -79,7 +107,7 @@ std::unique_ptr<Configuration> ConfigurationParser::Parse(std::unique_ptr<Docume
   model->file_format = root->GetRequiredString("file_format");
   int major          = 0;
   int minor          = 0;
-  if (std::sscanf(model->file_format.c_str(), "%d.%d", &major, &minor) != 2)
+  if (!ScanVersion(model->file_format, major, minor))
   {
     throw InvalidSchemaException(root->Location(), "Invalid file_format");
   }

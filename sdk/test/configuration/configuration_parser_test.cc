@@ -32,6 +32,9 @@ TEST(ConfigurationParserTest, FileFormat)
       {"\"2.0\"", "1:1 Unsupported file_format, major = 2"},
       {"\"0.3\"", "1:1 Unsupported file_format, major = 0"},
       {"\"1\"", "1:1 Invalid file_format"},
+      {"\"4294967297.0\"", "1:1 Invalid file_format"},  // never wrapped into 1.0
+      {"\"1.4294967296\"", "1:1 Invalid file_format"},
+      {"\"1. 1\"", ""},
       {"one", "1:1 Invalid file_format"},
       {"\"\"", "1:1 Yaml: string value is empty: file_format"},
   };
