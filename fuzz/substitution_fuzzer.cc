@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 
+#include "inert_document_node.h"
 #include "nerivant/sdk/configuration/document_node.h"
 #include "nerivant/sdk/configuration/invalid_schema_exception.h"
 
@@ -37,7 +38,7 @@ const char kNodeFile[] = "substitution.yaml";
 
 // A node without content: only the helpers of the base class are used, and
 // they need nothing but Location().
-class BareNode final : public DocumentNode
+class BareNode final : public nerivant::sdk::configuration::testing::InertDocumentNode
 {
 public:
   DocumentNodeLocation Location() const override
@@ -48,45 +49,6 @@ public:
     location.col      = 3;
     location.filename = kNodeFile;
     return location;
-  }
-  std::string Key() const override { return {}; }
-  bool AsBoolean() const override { return false; }
-  std::size_t AsInteger() const override { return 0; }
-  double AsDouble() const override { return 0; }
-  std::string AsString() const override { return {}; }
-  bool IsNull() const override { return true; }
-  std::unique_ptr<DocumentNode> GetRequiredChildNode(const std::string &) const override
-  {
-    return nullptr;
-  }
-  std::unique_ptr<DocumentNode> GetChildNode(const std::string &) const override { return nullptr; }
-  bool GetRequiredBoolean(const std::string &) const override { return false; }
-  bool GetBoolean(const std::string &, bool value) const override { return value; }
-  std::size_t GetRequiredInteger(const std::string &) const override { return 0; }
-  std::size_t GetInteger(const std::string &, std::size_t value) const override { return value; }
-  std::optional<std::size_t> GetOptionalInteger(const std::string &) const override
-  {
-    return std::nullopt;
-  }
-  int64_t GetSignedInteger(const std::string &, int64_t value) const override { return value; }
-  double GetRequiredDouble(const std::string &) const override { return 0; }
-  double GetDouble(const std::string &, double value) const override { return value; }
-  std::string GetRequiredString(const std::string &) const override { return {}; }
-  std::string GetString(const std::string &, const std::string &value) const override
-  {
-    return value;
-  }
-  DocumentNodeConstIterator begin() const override { return DocumentNodeConstIterator(nullptr); }
-  DocumentNodeConstIterator end() const override { return DocumentNodeConstIterator(nullptr); }
-  std::size_t num_children() const override { return 0; }
-  std::unique_ptr<DocumentNode> GetChild(std::size_t) const override { return nullptr; }
-  PropertiesNodeConstIterator begin_properties() const override
-  {
-    return PropertiesNodeConstIterator(nullptr);
-  }
-  PropertiesNodeConstIterator end_properties() const override
-  {
-    return PropertiesNodeConstIterator(nullptr);
   }
 };
 
