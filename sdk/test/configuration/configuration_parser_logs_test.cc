@@ -92,31 +92,21 @@ TEST(LoggerProviderParserTest, EveryKey)
   EXPECT_EQ(batch.max_queue_size, 3u);
   EXPECT_EQ(batch.max_export_batch_size, 4u);
   const auto &http = As<NwpHttpLogRecordExporterConfiguration>(batch.exporter);
-  EXPECT_EQ(http.endpoint, "http://collector:4318/v1/logs");
-  ASSERT_NE(http.tls, nullptr);
-  EXPECT_EQ(http.tls->ca_file, "ca.pem");
-  EXPECT_EQ(http.tls->key_file, "key.pem");
-  EXPECT_EQ(http.tls->cert_file, "cert.pem");
-  ASSERT_NE(http.headers, nullptr);
-  EXPECT_EQ(http.headers->kv_map, (std::map<std::string, std::string>{{"api-key", "secret"}}));
-  EXPECT_EQ(http.headers_list, "a=b");
-  EXPECT_EQ(http.compression, "gzip");
-  EXPECT_EQ(http.timeout, 5u);
+  ExpectNwpExporterFields(http, {"http://collector:4318/v1/logs",
+                                 "ca.pem",
+                                 "key.pem",
+                                 "cert.pem",
+                                 {{"api-key", "secret"}},
+                                 "a=b",
+                                 "gzip",
+                                 5});
   EXPECT_EQ(http.encoding, NwpHttpEncoding::json);
 
   const auto &grpc = As<NwpGrpcLogRecordExporterConfiguration>(
       As<SimpleLogRecordProcessorConfiguration>(provider.processors[1]).exporter);
-  EXPECT_EQ(grpc.endpoint, "collector:4317");
-  ASSERT_NE(grpc.tls, nullptr);
-  EXPECT_EQ(grpc.tls->ca_file, "ca");
-  EXPECT_EQ(grpc.tls->key_file, "key");
-  EXPECT_EQ(grpc.tls->cert_file, "cert");
+  ExpectNwpExporterFields(grpc,
+                          {"collector:4317", "ca", "key", "cert", {{"h", "v"}}, "x=y", "none", 6});
   EXPECT_TRUE(grpc.tls->insecure);
-  ASSERT_NE(grpc.headers, nullptr);
-  EXPECT_EQ(grpc.headers->kv_map, (std::map<std::string, std::string>{{"h", "v"}}));
-  EXPECT_EQ(grpc.headers_list, "x=y");
-  EXPECT_EQ(grpc.compression, "none");
-  EXPECT_EQ(grpc.timeout, 6u);
 
   EXPECT_EQ(As<NwpFileLogRecordExporterConfiguration>(
                 As<SimpleLogRecordProcessorConfiguration>(provider.processors[2]).exporter)

@@ -186,16 +186,14 @@ TEST(MeterProviderParserTest, EveryKey)
   EXPECT_EQ(first.interval, 1u);
   EXPECT_EQ(first.timeout, 2u);
   const auto &http = PushExporter<NwpHttpPushMetricExporterConfiguration>(provider, 0);
-  EXPECT_EQ(http.endpoint, "http://collector:4318/v1/metrics");
-  ASSERT_NE(http.tls, nullptr);
-  EXPECT_EQ(http.tls->ca_file, "ca.pem");
-  EXPECT_EQ(http.tls->key_file, "key.pem");
-  EXPECT_EQ(http.tls->cert_file, "cert.pem");
-  ASSERT_NE(http.headers, nullptr);
-  EXPECT_EQ(http.headers->kv_map, (std::map<std::string, std::string>{{"api-key", "secret"}}));
-  EXPECT_EQ(http.headers_list, "a=b");
-  EXPECT_EQ(http.compression, "gzip");
-  EXPECT_EQ(http.timeout, 3u);
+  ExpectNwpExporterFields(http, {"http://collector:4318/v1/metrics",
+                                 "ca.pem",
+                                 "key.pem",
+                                 "cert.pem",
+                                 {{"api-key", "secret"}},
+                                 "a=b",
+                                 "gzip",
+                                 3});
   EXPECT_EQ(http.encoding, NwpHttpEncoding::json);
   EXPECT_EQ(http.temporality_preference, TemporalityPreference::delta);
   EXPECT_EQ(http.default_histogram_aggregation,
@@ -217,17 +215,9 @@ TEST(MeterProviderParserTest, EveryKey)
   EXPECT_EQ(limits.up_down_counter, 17u);
 
   const auto &grpc = PushExporter<NwpGrpcPushMetricExporterConfiguration>(provider, 1);
-  EXPECT_EQ(grpc.endpoint, "collector:4317");
-  ASSERT_NE(grpc.tls, nullptr);
-  EXPECT_EQ(grpc.tls->ca_file, "ca");
-  EXPECT_EQ(grpc.tls->key_file, "key");
-  EXPECT_EQ(grpc.tls->cert_file, "cert");
+  ExpectNwpExporterFields(grpc,
+                          {"collector:4317", "ca", "key", "cert", {{"h", "v"}}, "x=y", "none", 4});
   EXPECT_TRUE(grpc.tls->insecure);
-  ASSERT_NE(grpc.headers, nullptr);
-  EXPECT_EQ(grpc.headers->kv_map, (std::map<std::string, std::string>{{"h", "v"}}));
-  EXPECT_EQ(grpc.headers_list, "x=y");
-  EXPECT_EQ(grpc.compression, "none");
-  EXPECT_EQ(grpc.timeout, 4u);
   EXPECT_EQ(grpc.temporality_preference, TemporalityPreference::low_memory);
   EXPECT_EQ(grpc.default_histogram_aggregation,
             DefaultHistogramAggregation::explicit_bucket_histogram);
@@ -458,7 +448,8 @@ TEST(MeterProviderParserTest, PrometheusKeysFollowTheFileFormat)
 TEST(MeterProviderParserTest, EveryNameOfTheEnumerations)
 {
   // The console exporter read with `settings`; the text lives while it is used.
-  const auto with_console = [](const std::string &settings, const auto &check) {
+  const auto with_console = [](const std::string &settings, const auto &check)
+  {
     const Parsed parsed = ParseText(WithPushExporter("{console: {" + settings + "}}"));
     check(PushExporter<ConsolePushMetricExporterConfiguration>(Provider(parsed), 0));
   };
@@ -470,9 +461,8 @@ TEST(MeterProviderParserTest, EveryNameOfTheEnumerations)
   };
   for (const auto &named : temporalities)
   {
-    with_console("temporality_preference: " + named.first, [&named](const auto &console) {
-      EXPECT_EQ(console.temporality_preference, named.second) << named.first;
-    });
+    with_console("temporality_preference: " + named.first, [&named](const auto &console)
+                 { EXPECT_EQ(console.temporality_preference, named.second) << named.first; });
   }
 
   const std::pair<std::string, DefaultHistogramAggregation> histograms[] = {
@@ -482,9 +472,9 @@ TEST(MeterProviderParserTest, EveryNameOfTheEnumerations)
   };
   for (const auto &named : histograms)
   {
-    with_console("default_histogram_aggregation: " + named.first, [&named](const auto &console) {
-      EXPECT_EQ(console.default_histogram_aggregation, named.second) << named.first;
-    });
+    with_console(
+        "default_histogram_aggregation: " + named.first, [&named](const auto &console)
+        { EXPECT_EQ(console.default_histogram_aggregation, named.second) << named.first; });
   }
 
   const std::pair<std::string, TranslationStrategy> strategies[] = {

@@ -100,27 +100,21 @@ TEST(TracerProviderParserTest, EveryKey)
   EXPECT_EQ(batch.max_queue_size, 3u);
   EXPECT_EQ(batch.max_export_batch_size, 4u);
   const auto &http = As<NwpHttpSpanExporterConfiguration>(batch.exporter);
-  EXPECT_EQ(http.endpoint, "http://collector:4318/v1/traces");
-  EXPECT_EQ(http.tls->ca_file, "ca.pem");
-  EXPECT_EQ(http.tls->key_file, "key.pem");
-  EXPECT_EQ(http.tls->cert_file, "cert.pem");
-  EXPECT_EQ(http.headers->kv_map, (std::map<std::string, std::string>{{"api-key", "secret"}}));
-  EXPECT_EQ(http.headers_list, "a=b,c=d");
-  EXPECT_EQ(http.compression, "gzip");
-  EXPECT_EQ(http.timeout, 5u);
+  ExpectNwpExporterFields(http, {"http://collector:4318/v1/traces",
+                                 "ca.pem",
+                                 "key.pem",
+                                 "cert.pem",
+                                 {{"api-key", "secret"}},
+                                 "a=b,c=d",
+                                 "gzip",
+                                 5});
   EXPECT_EQ(http.encoding, NwpHttpEncoding::json);
 
   const auto &grpc = As<NwpGrpcSpanExporterConfiguration>(
       As<SimpleSpanProcessorConfiguration>(provider.processors[1]).exporter);
-  EXPECT_EQ(grpc.endpoint, "collector:4317");
-  EXPECT_EQ(grpc.tls->ca_file, "ca");
-  EXPECT_EQ(grpc.tls->key_file, "key");
-  EXPECT_EQ(grpc.tls->cert_file, "cert");
+  ExpectNwpExporterFields(grpc,
+                          {"collector:4317", "ca", "key", "cert", {{"", ""}}, "x=y", "none", 6});
   EXPECT_TRUE(grpc.tls->insecure);
-  EXPECT_EQ(grpc.headers->kv_map, (std::map<std::string, std::string>{{"", ""}}));
-  EXPECT_EQ(grpc.headers_list, "x=y");
-  EXPECT_EQ(grpc.compression, "none");
-  EXPECT_EQ(grpc.timeout, 6u);
 
   EXPECT_EQ(As<NwpFileSpanExporterConfiguration>(
                 As<SimpleSpanProcessorConfiguration>(provider.processors[2]).exporter)
@@ -147,9 +141,9 @@ TEST(TracerProviderParserTest, EveryKey)
 
   const auto &parent_based = As<ParentBasedSamplerConfiguration>(provider.sampler);
   EXPECT_EQ(As<TraceIdRatioBasedSamplerConfiguration>(parent_based.root).ratio, 1.5);
-  EXPECT_NE(dynamic_cast<const AlwaysOnSamplerConfiguration *>(
-                parent_based.remote_parent_sampled.get()),
-            nullptr);
+  EXPECT_NE(
+      dynamic_cast<const AlwaysOnSamplerConfiguration *>(parent_based.remote_parent_sampled.get()),
+      nullptr);
   EXPECT_NE(dynamic_cast<const AlwaysOffSamplerConfiguration *>(
                 parent_based.remote_parent_not_sampled.get()),
             nullptr);
@@ -161,8 +155,7 @@ TEST(TracerProviderParserTest, EveryKey)
   EXPECT_EQ(sampler_extension.name, "my_sampler");
   EXPECT_EQ(sampler_extension.depth, 2u);
   EXPECT_EQ(sampler_extension.node->GetInteger("x", 0), 1u);
-  EXPECT_EQ(parsed.errors,
-            std::vector<std::string>{"JaegerRemoteSamplerConfiguration: FIXME"});
+  EXPECT_EQ(parsed.errors, std::vector<std::string>{"JaegerRemoteSamplerConfiguration: FIXME"});
 
   const TracerConfiguratorConfiguration &configurator = *provider.tracer_configurator;
   EXPECT_FALSE(configurator.default_config.enabled);
@@ -213,8 +206,9 @@ TEST(TracerProviderParserTest, Defaults)
       "{parent_based: {root: {jaeger_remote: }, remote_parent_sampled: {probability/development: "
       "{ratio: 0}}, local_parent_sampled: {composite/development: {probability: {ratio: 1}}}}}"));
   ASSERT_NE(samplers.model, nullptr) << samplers.errors[0];
-  const auto &defaults = As<ParentBasedSamplerConfiguration>(samplers.model->tracer_provider->sampler);
-  const auto &jaeger   = As<JaegerRemoteSamplerConfiguration>(defaults.root);
+  const auto &defaults =
+      As<ParentBasedSamplerConfiguration>(samplers.model->tracer_provider->sampler);
+  const auto &jaeger = As<JaegerRemoteSamplerConfiguration>(defaults.root);
   EXPECT_EQ(jaeger.endpoint, "FIXME");
   EXPECT_EQ(jaeger.interval, 60000u);
   EXPECT_EQ(jaeger.initial_sampler, nullptr);
@@ -264,26 +258,28 @@ TEST(TracerProviderParserTest, SamplerDepth)
 
 TEST(TracerProviderParserTest, ComposableSamplers)
 {
-  const Parsed parsed = ParseText(WithSampler(
-      "\n"
-      "    parent_based:\n"
-      "      root:\n"
-      "        composite/development:\n"
-      "          rule_based:\n"
-      "            rules:\n"
-      "              - attribute_values: {key: http.route, values: [/health, /ready]}\n"
-      "                attribute_patterns: {key: url.path, included: [\"/api/*\"], excluded: [\"/api/internal/*\"]}\n"
-      "                parent: [remote, remote]\n"
-      "                span_kinds: [internal, server, client, producer, consumer]\n"
-      "                sampler: {parent_threshold: {root: {my_composable: {y: 2}}}}\n"
-      "              - parent: [none, local]\n"
-      "                span_kinds: []\n"
-      "                sampler: {always_off: }\n"
-      "              - sampler: {always_on: {ignored: 1}}\n"));
+  const Parsed parsed = ParseText(
+      WithSampler("\n"
+                  "    parent_based:\n"
+                  "      root:\n"
+                  "        composite/development:\n"
+                  "          rule_based:\n"
+                  "            rules:\n"
+                  "              - attribute_values: {key: http.route, values: [/health, /ready]}\n"
+                  "                attribute_patterns: {key: url.path, included: [\"/api/*\"], "
+                  "excluded: [\"/api/internal/*\"]}\n"
+                  "                parent: [remote, remote]\n"
+                  "                span_kinds: [internal, server, client, producer, consumer]\n"
+                  "                sampler: {parent_threshold: {root: {my_composable: {y: 2}}}}\n"
+                  "              - parent: [none, local]\n"
+                  "                span_kinds: []\n"
+                  "                sampler: {always_off: }\n"
+                  "              - sampler: {always_on: {ignored: 1}}\n"));
   ASSERT_NE(parsed.model, nullptr) << parsed.errors[0];
   const auto &composite = As<CompositeSamplerConfiguration>(
       As<ParentBasedSamplerConfiguration>(parsed.model->tracer_provider->sampler).root);
-  const auto &rule_based = As<ComposableRuleBasedSamplerConfiguration>(composite.composable_sampler);
+  const auto &rule_based =
+      As<ComposableRuleBasedSamplerConfiguration>(composite.composable_sampler);
   ASSERT_EQ(rule_based.rules.size(), 3u);
 
   const ComposableRuleBasedSamplerRuleConfiguration &first = *rule_based.rules[0];
@@ -307,9 +303,8 @@ TEST(TracerProviderParserTest, ComposableSamplers)
   EXPECT_EQ(second.attribute_values, nullptr);
   EXPECT_EQ(second.attribute_patterns, nullptr);
   EXPECT_TRUE(second.parent.none && second.parent.local && !second.parent.remote);
-  EXPECT_FALSE(second.span_kinds.internal || second.span_kinds.server ||
-               second.span_kinds.client || second.span_kinds.producer ||
-               second.span_kinds.consumer);
+  EXPECT_FALSE(second.span_kinds.internal || second.span_kinds.server || second.span_kinds.client ||
+               second.span_kinds.producer || second.span_kinds.consumer);
   EXPECT_NE(dynamic_cast<const ComposableAlwaysOffSamplerConfiguration *>(second.sampler.get()),
             nullptr);
   EXPECT_NE(dynamic_cast<const ComposableAlwaysOnSamplerConfiguration *>(
@@ -325,7 +320,8 @@ TEST(TracerProviderParserTest, Errors)
     std::string yaml;
     std::string expected;
   } cases[] = {
-      {kHeader + "tracer_provider: {processors: []}\n", "2:18 Illegal tracer provider, 0 processors"},
+      {kHeader + "tracer_provider: {processors: []}\n",
+       "2:18 Illegal tracer provider, 0 processors"},
       {kHeader + "tracer_provider: {}\n", "2:18 Yaml: required node: processors"},
       {kHeader + processors + "[{}]\n", "3:16 Illegal span processor, properties count: 0"},
       {kHeader + processors + "[{batch: {}, simple: {}}]\n",
@@ -374,22 +370,27 @@ TEST(TracerProviderParserTest, Errors)
                    "sampler: {always_on: }}]}}}"),
        "4:79 Yaml: required node: key"},
       {WithSampler("{jaeger_remote: {interval: soon}}"), "4:28 Illegal integer value: soon"},
-      {kHeader + processors + "[{simple: {exporter: {console: }}}]\n  limits: "
-                              "{attribute_count_limit: 4294967296}\n",
+      {kHeader + processors +
+           "[{simple: {exporter: {console: }}}]\n  limits: "
+           "{attribute_count_limit: 4294967296}\n",
        "4:11 Invalid value for attribute_count_limit: 4294967296"},
-      {kHeader + processors + "[{simple: {exporter: {console: }}}]\n  limits: "
-                              "{link_attribute_count_limit: 99999999999}\n",
+      {kHeader + processors +
+           "[{simple: {exporter: {console: }}}]\n  limits: "
+           "{link_attribute_count_limit: 99999999999}\n",
        "4:11 Invalid value for link_attribute_count_limit: 99999999999"},
-      {kHeader + processors + "[{simple: {exporter: {console: }}}]\n"
-                              "  tracer_configurator/development: {tracers: []}\n",
+      {kHeader + processors +
+           "[{simple: {exporter: {console: }}}]\n"
+           "  tracer_configurator/development: {tracers: []}\n",
        "4:36 Yaml: required node: default_config"},
-      {kHeader + processors + "[{simple: {exporter: {console: }}}]\n"
-                              "  tracer_configurator/development: {default_config: {}, "
-                              "tracers: [{config: {}}]}\n",
+      {kHeader + processors +
+           "[{simple: {exporter: {console: }}}]\n"
+           "  tracer_configurator/development: {default_config: {}, "
+           "tracers: [{config: {}}]}\n",
        "4:67 Yaml: required node: name"},
-      {kHeader + processors + "[{simple: {exporter: {console: }}}]\n"
-                              "  tracer_configurator/development: {default_config: {}, "
-                              "tracers: [{name: a}]}\n",
+      {kHeader + processors +
+           "[{simple: {exporter: {console: }}}]\n"
+           "  tracer_configurator/development: {default_config: {}, "
+           "tracers: [{name: a}]}\n",
        "4:67 Yaml: required node: config"},
   };
   for (const auto &c : cases)

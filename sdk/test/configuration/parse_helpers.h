@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -33,6 +37,34 @@ inline Parsed ParseText(const std::string &text)
   parsed.errors = capture.Lines(LogCapture::LogLevel::Error);
   parsed.lines  = capture.Lines();
   return parsed;
+}
+
+// The fields every nwp exporter record shares, as a test expects them.
+struct NwpExporterExpectation
+{
+  std::string endpoint;
+  std::string ca_file;
+  std::string key_file;
+  std::string cert_file;
+  std::map<std::string, std::string> headers;
+  std::string headers_list;
+  std::string compression;
+  std::size_t timeout;
+};
+
+template <class Record>
+void ExpectNwpExporterFields(const Record &record, const NwpExporterExpectation &expected)
+{
+  EXPECT_EQ(record.endpoint, expected.endpoint);
+  ASSERT_NE(record.tls, nullptr);
+  EXPECT_EQ(record.tls->ca_file, expected.ca_file);
+  EXPECT_EQ(record.tls->key_file, expected.key_file);
+  EXPECT_EQ(record.tls->cert_file, expected.cert_file);
+  ASSERT_NE(record.headers, nullptr);
+  EXPECT_EQ(record.headers->kv_map, expected.headers);
+  EXPECT_EQ(record.headers_list, expected.headers_list);
+  EXPECT_EQ(record.compression, expected.compression);
+  EXPECT_EQ(record.timeout, expected.timeout);
 }
 
 // "<t.yaml>:3[5](42): message" as "3:5 message", so tables need not spell
