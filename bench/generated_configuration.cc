@@ -56,28 +56,27 @@ std::string MakeLargeConfiguration(std::size_t size)
   for (int i = 0; text.size() < size; ++i)
   {
     const std::string n = std::to_string(i);
-    text +=
-        "    # view " + n +
-        "\n"
-        "    - selector:\n"
-        "        instrument_name: \"http.server.duration." +
-        n +
-        "\"\n"
-        "        instrument_type: histogram\n"
-        "        meter_name: my-meter\n"
-        "      stream:\n"
-        "        name: renamed." +
-        n +
-        "\n"
-        "        description: \"A view that renames and re-buckets\"\n"
-        "        aggregation:\n"
-        "          explicit_bucket_histogram:\n"
-        "            boundaries: [0, 5, 10, 25, 50, 75, 100, 250, 500, 1000]\n"
-        "            record_min_max: true\n"
-        "        attribute_keys:\n"
-        "          included:\n"
-        "            - http.method\n"
-        "            - http.status_code\n";
+    text += "    # view " + n +
+            "\n"
+            "    - selector:\n"
+            "        instrument_name: \"http.server.duration." +
+            n +
+            "\"\n"
+            "        instrument_type: histogram\n"
+            "        meter_name: my-meter\n"
+            "      stream:\n"
+            "        name: renamed." +
+            n +
+            "\n"
+            "        description: \"A view that renames and re-buckets\"\n"
+            "        aggregation:\n"
+            "          explicit_bucket_histogram:\n"
+            "            boundaries: [0, 5, 10, 25, 50, 75, 100, 250, 500, 1000]\n"
+            "            record_min_max: true\n"
+            "        attribute_keys:\n"
+            "          included:\n"
+            "            - http.method\n"
+            "            - http.status_code\n";
   }
   return text;
 }

@@ -18,7 +18,9 @@ using nerivant::sdk::configuration::ParseFileWithReport;
 using nerivant::sdk::configuration::ParseReport;
 }  // namespace
 
-int RunPrint(const std::string &file, const std::string &format, std::ostream &out,
+int RunPrint(const std::string &file,
+             const std::string &format,
+             std::ostream &out,
              std::ostream &err)
 {
   if (format != "yaml" && format != "json")

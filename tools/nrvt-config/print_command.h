@@ -11,6 +11,8 @@ namespace nerivant::tools
 // output parses back to the same configuration. Problems go to `err` as
 // "FILE:LINE:COL: error: MESSAGE". Returns 0 when printed, 1 when the file
 // is invalid, 2 when it cannot be read or the format is unknown.
-int RunPrint(const std::string &file, const std::string &format, std::ostream &out,
+int RunPrint(const std::string &file,
+             const std::string &format,
+             std::ostream &out,
              std::ostream &err);
 }  // namespace nerivant::tools

@@ -8,7 +8,8 @@ namespace nerivant::inline v1::context::propagation
 namespace
 {
 // Read on every inject and extract: a spin lock keeps that cheap.
-using Slot = nerivant::detail::GlobalSlot<TextMapPropagator, NoOpPropagator, nerivant::detail::SpinLock>;
+using Slot =
+    nerivant::detail::GlobalSlot<TextMapPropagator, NoOpPropagator, nerivant::detail::SpinLock>;
 }  // namespace
 
 nostd::shared_ptr<TextMapPropagator> GlobalTextMapPropagator::GetGlobalPropagator() noexcept

@@ -106,7 +106,8 @@ ContextValue RuntimeContext::GetValue(nostd::string_view key, const Context *con
   return GetCurrent().GetValue(key);
 }
 
-Context RuntimeContext::SetValue(nostd::string_view key, const ContextValue &value,
+Context RuntimeContext::SetValue(nostd::string_view key,
+                                 const ContextValue &value,
                                  const Context *context)
 {
   if (context != nullptr)

@@ -232,7 +232,8 @@ bool B3Propagator::Fields(nostd::function_ref<bool(nostd::string_view)> callback
 }
 
 context::Context B3PropagatorMultiHeader::Extract(
-    const context::propagation::TextMapCarrier &carrier, context::Context &context) noexcept
+    const context::propagation::TextMapCarrier &carrier,
+    context::Context &context) noexcept
 {
   try
   {

@@ -17,7 +17,9 @@ constexpr std::size_t kSpanIdStart  = kTraceIdStart + 2 * TraceId::kSize + 1;
 constexpr std::size_t kFlagsStart   = kSpanIdStart + 2 * SpanId::kSize + 1;
 constexpr std::size_t kHeaderSize   = kFlagsStart + 2;
 
-bool ParseTraceParent(nostd::string_view header, TraceId &trace_id, SpanId &span_id,
+bool ParseTraceParent(nostd::string_view header,
+                      TraceId &trace_id,
+                      SpanId &span_id,
                       TraceFlags &flags) noexcept
 {
   if (header.size() < kHeaderSize)

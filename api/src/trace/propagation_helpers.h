@@ -90,8 +90,10 @@ inline nostd::string_view TrimBlanks(nostd::string_view value) noexcept
 }
 
 // `context` with a non-recording span carrying the extracted remote span context.
-inline context::Context WithRemoteParent(const context::Context &context, const TraceId &trace_id,
-                                         const SpanId &span_id, TraceFlags flags,
+inline context::Context WithRemoteParent(const context::Context &context,
+                                         const TraceId &trace_id,
+                                         const SpanId &span_id,
+                                         TraceFlags flags,
                                          nostd::shared_ptr<TraceState> trace_state = nullptr)
 {
   return SetSpan(context, std::make_shared<DefaultSpan>(

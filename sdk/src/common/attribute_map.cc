@@ -8,10 +8,12 @@ namespace
 {
 template <class T>
 struct IsSpan : std::false_type
-{};
+{
+};
 template <class T, std::size_t E>
 struct IsSpan<nostd::span<T, E>> : std::true_type
-{};
+{
+};
 
 struct Converter
 {
@@ -45,10 +47,12 @@ OwnedAttributeValue ToOwnedAttributeValue(const nerivant::common::AttributeValue
 AttributeMap::AttributeMap(const nerivant::common::KeyValueIterable &attributes)
 {
   reserve(attributes.size());
-  attributes.ForEachKeyValue([this](nostd::string_view key, nerivant::common::AttributeValue value) {
-    SetAttribute(key, value);
-    return true;
-  });
+  attributes.ForEachKeyValue(
+      [this](nostd::string_view key, nerivant::common::AttributeValue value)
+      {
+        SetAttribute(key, value);
+        return true;
+      });
 }
 
 AttributeMap::AttributeMap(

@@ -22,30 +22,39 @@ NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration, StringAttributeValueConfigura
 NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration, IntegerAttributeValueConfiguration, VisitInteger)
 NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration, DoubleAttributeValueConfiguration, VisitDouble)
 NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration, BooleanAttributeValueConfiguration, VisitBoolean)
-NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration, StringArrayAttributeValueConfiguration,
+NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration,
+                      StringArrayAttributeValueConfiguration,
                       VisitStringArray)
-NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration, IntegerArrayAttributeValueConfiguration,
+NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration,
+                      IntegerArrayAttributeValueConfiguration,
                       VisitIntegerArray)
-NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration, DoubleArrayAttributeValueConfiguration,
+NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration,
+                      DoubleArrayAttributeValueConfiguration,
                       VisitDoubleArray)
-NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration, BooleanArrayAttributeValueConfiguration,
+NERIVANT_MODEL_ACCEPT(AttributeValueConfiguration,
+                      BooleanArrayAttributeValueConfiguration,
                       VisitBooleanArray)
 
 NERIVANT_MODEL_FAMILY(ResourceDetectorConfiguration)
-NERIVANT_MODEL_ACCEPT(ResourceDetectorConfiguration, ContainerResourceDetectorConfiguration,
+NERIVANT_MODEL_ACCEPT(ResourceDetectorConfiguration,
+                      ContainerResourceDetectorConfiguration,
                       VisitContainer)
 NERIVANT_MODEL_ACCEPT(ResourceDetectorConfiguration, HostResourceDetectorConfiguration, VisitHost)
-NERIVANT_MODEL_ACCEPT(ResourceDetectorConfiguration, ProcessResourceDetectorConfiguration,
+NERIVANT_MODEL_ACCEPT(ResourceDetectorConfiguration,
+                      ProcessResourceDetectorConfiguration,
                       VisitProcess)
-NERIVANT_MODEL_ACCEPT(ResourceDetectorConfiguration, ServiceResourceDetectorConfiguration,
+NERIVANT_MODEL_ACCEPT(ResourceDetectorConfiguration,
+                      ServiceResourceDetectorConfiguration,
                       VisitService)
-NERIVANT_MODEL_ACCEPT(ResourceDetectorConfiguration, ExtensionResourceDetectorConfiguration,
+NERIVANT_MODEL_ACCEPT(ResourceDetectorConfiguration,
+                      ExtensionResourceDetectorConfiguration,
                       VisitExtension)
 
 NERIVANT_MODEL_FAMILY(SpanProcessorConfiguration)
 NERIVANT_MODEL_ACCEPT(SpanProcessorConfiguration, BatchSpanProcessorConfiguration, VisitBatch)
 NERIVANT_MODEL_ACCEPT(SpanProcessorConfiguration, SimpleSpanProcessorConfiguration, VisitSimple)
-NERIVANT_MODEL_ACCEPT(SpanProcessorConfiguration, ExtensionSpanProcessorConfiguration,
+NERIVANT_MODEL_ACCEPT(SpanProcessorConfiguration,
+                      ExtensionSpanProcessorConfiguration,
                       VisitExtension)
 
 NERIVANT_MODEL_FAMILY(SpanExporterConfiguration)
@@ -61,23 +70,30 @@ NERIVANT_MODEL_ACCEPT(SamplerConfiguration, AlwaysOnSamplerConfiguration, VisitA
 NERIVANT_MODEL_ACCEPT(SamplerConfiguration, JaegerRemoteSamplerConfiguration, VisitJaegerRemote)
 NERIVANT_MODEL_ACCEPT(SamplerConfiguration, ParentBasedSamplerConfiguration, VisitParentBased)
 NERIVANT_MODEL_ACCEPT(SamplerConfiguration, ProbabilitySamplerConfiguration, VisitProbability)
-NERIVANT_MODEL_ACCEPT(SamplerConfiguration, TraceIdRatioBasedSamplerConfiguration,
+NERIVANT_MODEL_ACCEPT(SamplerConfiguration,
+                      TraceIdRatioBasedSamplerConfiguration,
                       VisitTraceIdRatioBased)
 NERIVANT_MODEL_ACCEPT(SamplerConfiguration, ExtensionSamplerConfiguration, VisitExtension)
 NERIVANT_MODEL_ACCEPT(SamplerConfiguration, CompositeSamplerConfiguration, VisitComposite)
 
 NERIVANT_MODEL_FAMILY(ComposableSamplerConfiguration)
-NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration, ComposableAlwaysOffSamplerConfiguration,
+NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration,
+                      ComposableAlwaysOffSamplerConfiguration,
                       VisitComposableAlwaysOff)
-NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration, ComposableAlwaysOnSamplerConfiguration,
+NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration,
+                      ComposableAlwaysOnSamplerConfiguration,
                       VisitComposableAlwaysOn)
-NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration, ComposableProbabilitySamplerConfiguration,
+NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration,
+                      ComposableProbabilitySamplerConfiguration,
                       VisitComposableProbability)
-NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration, ComposableParentThresholdSamplerConfiguration,
+NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration,
+                      ComposableParentThresholdSamplerConfiguration,
                       VisitComposableParentThreshold)
-NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration, ComposableRuleBasedSamplerConfiguration,
+NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration,
+                      ComposableRuleBasedSamplerConfiguration,
                       VisitComposableRuleBased)
-NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration, ExtensionComposableSamplerConfiguration,
+NERIVANT_MODEL_ACCEPT(ComposableSamplerConfiguration,
+                      ExtensionComposableSamplerConfiguration,
                       VisitComposableExtension)
 
 NERIVANT_MODEL_FAMILY(MetricReaderConfiguration)
@@ -85,27 +101,36 @@ NERIVANT_MODEL_ACCEPT(MetricReaderConfiguration, PeriodicMetricReaderConfigurati
 NERIVANT_MODEL_ACCEPT(MetricReaderConfiguration, PullMetricReaderConfiguration, VisitPull)
 
 NERIVANT_MODEL_FAMILY(PushMetricExporterConfiguration)
-NERIVANT_MODEL_ACCEPT(PushMetricExporterConfiguration, NwpHttpPushMetricExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(PushMetricExporterConfiguration,
+                      NwpHttpPushMetricExporterConfiguration,
                       VisitNwpHttp)
-NERIVANT_MODEL_ACCEPT(PushMetricExporterConfiguration, NwpGrpcPushMetricExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(PushMetricExporterConfiguration,
+                      NwpGrpcPushMetricExporterConfiguration,
                       VisitNwpGrpc)
-NERIVANT_MODEL_ACCEPT(PushMetricExporterConfiguration, NwpFilePushMetricExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(PushMetricExporterConfiguration,
+                      NwpFilePushMetricExporterConfiguration,
                       VisitNwpFile)
-NERIVANT_MODEL_ACCEPT(PushMetricExporterConfiguration, ConsolePushMetricExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(PushMetricExporterConfiguration,
+                      ConsolePushMetricExporterConfiguration,
                       VisitConsole)
-NERIVANT_MODEL_ACCEPT(PushMetricExporterConfiguration, ExtensionPushMetricExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(PushMetricExporterConfiguration,
+                      ExtensionPushMetricExporterConfiguration,
                       VisitExtension)
 
 NERIVANT_MODEL_FAMILY(PullMetricExporterConfiguration)
-NERIVANT_MODEL_ACCEPT(PullMetricExporterConfiguration, PrometheusPullMetricExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(PullMetricExporterConfiguration,
+                      PrometheusPullMetricExporterConfiguration,
                       VisitPrometheus)
-NERIVANT_MODEL_ACCEPT(PullMetricExporterConfiguration, ExtensionPullMetricExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(PullMetricExporterConfiguration,
+                      ExtensionPullMetricExporterConfiguration,
                       VisitExtension)
 
 NERIVANT_MODEL_FAMILY(MetricProducerConfiguration)
-NERIVANT_MODEL_ACCEPT(MetricProducerConfiguration, OpenCensusMetricProducerConfiguration,
+NERIVANT_MODEL_ACCEPT(MetricProducerConfiguration,
+                      OpenCensusMetricProducerConfiguration,
                       VisitOpenCensus)
-NERIVANT_MODEL_ACCEPT(MetricProducerConfiguration, ExtensionMetricProducerConfiguration,
+NERIVANT_MODEL_ACCEPT(MetricProducerConfiguration,
+                      ExtensionMetricProducerConfiguration,
                       VisitExtension)
 
 NERIVANT_MODEL_FAMILY(AggregationConfiguration)
@@ -114,29 +139,38 @@ NERIVANT_MODEL_ACCEPT(AggregationConfiguration,
                       VisitBase2ExponentialBucketHistogram)
 NERIVANT_MODEL_ACCEPT(AggregationConfiguration, DefaultAggregationConfiguration, VisitDefault)
 NERIVANT_MODEL_ACCEPT(AggregationConfiguration, DropAggregationConfiguration, VisitDrop)
-NERIVANT_MODEL_ACCEPT(AggregationConfiguration, ExplicitBucketHistogramAggregationConfiguration,
+NERIVANT_MODEL_ACCEPT(AggregationConfiguration,
+                      ExplicitBucketHistogramAggregationConfiguration,
                       VisitExplicitBucketHistogram)
 NERIVANT_MODEL_ACCEPT(AggregationConfiguration, LastValueAggregationConfiguration, VisitLastValue)
 NERIVANT_MODEL_ACCEPT(AggregationConfiguration, SumAggregationConfiguration, VisitSum)
 
 NERIVANT_MODEL_FAMILY(LogRecordProcessorConfiguration)
-NERIVANT_MODEL_ACCEPT(LogRecordProcessorConfiguration, BatchLogRecordProcessorConfiguration,
+NERIVANT_MODEL_ACCEPT(LogRecordProcessorConfiguration,
+                      BatchLogRecordProcessorConfiguration,
                       VisitBatch)
-NERIVANT_MODEL_ACCEPT(LogRecordProcessorConfiguration, SimpleLogRecordProcessorConfiguration,
+NERIVANT_MODEL_ACCEPT(LogRecordProcessorConfiguration,
+                      SimpleLogRecordProcessorConfiguration,
                       VisitSimple)
-NERIVANT_MODEL_ACCEPT(LogRecordProcessorConfiguration, ExtensionLogRecordProcessorConfiguration,
+NERIVANT_MODEL_ACCEPT(LogRecordProcessorConfiguration,
+                      ExtensionLogRecordProcessorConfiguration,
                       VisitExtension)
 
 NERIVANT_MODEL_FAMILY(LogRecordExporterConfiguration)
-NERIVANT_MODEL_ACCEPT(LogRecordExporterConfiguration, NwpHttpLogRecordExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(LogRecordExporterConfiguration,
+                      NwpHttpLogRecordExporterConfiguration,
                       VisitNwpHttp)
-NERIVANT_MODEL_ACCEPT(LogRecordExporterConfiguration, NwpGrpcLogRecordExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(LogRecordExporterConfiguration,
+                      NwpGrpcLogRecordExporterConfiguration,
                       VisitNwpGrpc)
-NERIVANT_MODEL_ACCEPT(LogRecordExporterConfiguration, NwpFileLogRecordExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(LogRecordExporterConfiguration,
+                      NwpFileLogRecordExporterConfiguration,
                       VisitNwpFile)
-NERIVANT_MODEL_ACCEPT(LogRecordExporterConfiguration, ConsoleLogRecordExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(LogRecordExporterConfiguration,
+                      ConsoleLogRecordExporterConfiguration,
                       VisitConsole)
-NERIVANT_MODEL_ACCEPT(LogRecordExporterConfiguration, ExtensionLogRecordExporterConfiguration,
+NERIVANT_MODEL_ACCEPT(LogRecordExporterConfiguration,
+                      ExtensionLogRecordExporterConfiguration,
                       VisitExtension)
 }  // namespace nerivant::inline v1::sdk::configuration
 

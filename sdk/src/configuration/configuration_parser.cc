@@ -30,7 +30,8 @@ std::unique_ptr<AttributeValueConfiguration> ParseAs(const ConfigurationParser &
 // int range is refused instead of being read as some other number.
 bool ScanVersion(const std::string &text, int &major, int &minor)
 {
-  const auto scan_int = [](const char *&cursor, int &value) {
+  const auto scan_int = [](const char *&cursor, int &value)
+  {
     char *end       = nullptr;
     errno           = 0;
     const long read = std::strtol(cursor, &end, 10);

@@ -23,7 +23,7 @@ constexpr std::size_t kMaxSamplerDepth = 9;
 std::unique_ptr<TracerProviderConfiguration> ConfigurationParser::ParseTracerProviderConfiguration(
     const std::unique_ptr<DocumentNode> &node) const
 {
-  auto model       = std::make_unique<TracerProviderConfiguration>();
+  auto model        = std::make_unique<TracerProviderConfiguration>();
   model->processors = ReadItems<std::unique_ptr<SpanProcessorConfiguration>>(
       node->GetRequiredChildNode("processors"),
       [this](const auto &item) { return ParseSpanProcessorConfiguration(item); });
@@ -41,8 +41,8 @@ std::unique_ptr<TracerProviderConfiguration> ConfigurationParser::ParseTracerPro
   }
   else
   {
-    auto sampler  = std::make_unique<ParentBasedSamplerConfiguration>();
-    sampler->root = std::make_unique<AlwaysOnSamplerConfiguration>();
+    auto sampler   = std::make_unique<ParentBasedSamplerConfiguration>();
+    sampler->root  = std::make_unique<AlwaysOnSamplerConfiguration>();
     model->sampler = std::move(sampler);
   }
   if (auto child = node->GetChildNode("tracer_configurator/development"))
@@ -183,7 +183,8 @@ ConfigurationParser::ParseTracerConfiguratorConfiguration(
     const std::unique_ptr<DocumentNode> &node) const
 {
   auto model = std::make_unique<TracerConfiguratorConfiguration>();
-  model->default_config = ParseTracerConfigConfiguration(node->GetRequiredChildNode("default_config"));
+  model->default_config =
+      ParseTracerConfigConfiguration(node->GetRequiredChildNode("default_config"));
   if (auto child = node->GetChildNode("tracers"))
   {
     model->tracers = ReadItems<TracerMatcherAndConfigConfiguration>(
@@ -260,7 +261,8 @@ ConfigurationParser::ParseAlwaysOffSamplerConfiguration(
   return std::make_unique<AlwaysOffSamplerConfiguration>();
 }
 
-std::unique_ptr<AlwaysOnSamplerConfiguration> ConfigurationParser::ParseAlwaysOnSamplerConfiguration(
+std::unique_ptr<AlwaysOnSamplerConfiguration>
+ConfigurationParser::ParseAlwaysOnSamplerConfiguration(
     const std::unique_ptr<DocumentNode> & /* node */,
     std::size_t /* depth */) const
 {
@@ -284,9 +286,8 @@ ConfigurationParser::ParseJaegerRemoteSamplerConfiguration(
 }
 
 std::unique_ptr<ParentBasedSamplerConfiguration>
-ConfigurationParser::ParseParentBasedSamplerConfiguration(
-    const std::unique_ptr<DocumentNode> &node,
-    std::size_t depth) const
+ConfigurationParser::ParseParentBasedSamplerConfiguration(const std::unique_ptr<DocumentNode> &node,
+                                                          std::size_t depth) const
 {
   auto model = std::make_unique<ParentBasedSamplerConfiguration>();
   if (auto child = node->GetChildNode("root"))
@@ -314,9 +315,8 @@ ConfigurationParser::ParseParentBasedSamplerConfiguration(
 }
 
 std::unique_ptr<ProbabilitySamplerConfiguration>
-ConfigurationParser::ParseProbabilitySamplerConfiguration(
-    const std::unique_ptr<DocumentNode> &node,
-    std::size_t /* depth */) const
+ConfigurationParser::ParseProbabilitySamplerConfiguration(const std::unique_ptr<DocumentNode> &node,
+                                                          std::size_t /* depth */) const
 {
   auto model   = std::make_unique<ProbabilitySamplerConfiguration>();
   model->ratio = ReadProbabilityRatio(node);
@@ -333,10 +333,10 @@ ConfigurationParser::ParseTraceIdRatioBasedSamplerConfiguration(
   return model;
 }
 
-std::unique_ptr<ExtensionSamplerConfiguration> ConfigurationParser::ParseSamplerExtensionConfiguration(
-    const std::string &name,
-    std::unique_ptr<DocumentNode> node,
-    std::size_t depth) const
+std::unique_ptr<ExtensionSamplerConfiguration>
+ConfigurationParser::ParseSamplerExtensionConfiguration(const std::string &name,
+                                                        std::unique_ptr<DocumentNode> node,
+                                                        std::size_t depth) const
 {
   auto model   = MakeExtension<ExtensionSamplerConfiguration>(name, std::move(node));
   model->depth = depth;
@@ -416,9 +416,8 @@ ConfigurationParser::ParseComposableRuleBasedSamplerConfiguration(
   if (auto child = node->GetChildNode("rules"))
   {
     model->rules = ReadItems<std::unique_ptr<ComposableRuleBasedSamplerRuleConfiguration>>(
-        child, [this, depth](const auto &item) {
-          return ParseComposableRuleBasedSamplerRuleConfiguration(item, depth);
-        });
+        child, [this, depth](const auto &item)
+        { return ParseComposableRuleBasedSamplerRuleConfiguration(item, depth); });
   }
   return model;
 }
@@ -431,7 +430,8 @@ ConfigurationParser::ParseComposableRuleBasedSamplerRuleConfiguration(
   auto model = std::make_unique<ComposableRuleBasedSamplerRuleConfiguration>();
   if (auto child = node->GetChildNode("attribute_values"))
   {
-    model->attribute_values = ParseComposableRuleBasedSamplerRuleAttributeValuesConfiguration(child);
+    model->attribute_values =
+        ParseComposableRuleBasedSamplerRuleAttributeValuesConfiguration(child);
   }
   if (auto child = node->GetChildNode("attribute_patterns"))
   {
@@ -441,7 +441,8 @@ ConfigurationParser::ParseComposableRuleBasedSamplerRuleConfiguration(
 
   // Each listed name sets its flag; repeating a name is harmless.
   const auto read_flags = [&node](const char *key, const std::string &message,
-                                  std::initializer_list<std::pair<const char *, bool *>> flags) {
+                                  std::initializer_list<std::pair<const char *, bool *>> flags)
+  {
     const std::unique_ptr<DocumentNode> list = node->GetChildNode(key);
     if (!list)
     {

@@ -65,9 +65,8 @@ std::string DocumentNode::DoSubstitution(const std::string &text) const
 std::string DocumentNode::DoOneSubstitution(const std::string &expression) const
 {
   const std::size_t length = expression.size();
-  const auto illegal       = [&]() {
-    return InvalidSchemaException(Location(), "Illegal substitution expression: " + expression);
-  };
+  const auto illegal       = [&]()
+  { return InvalidSchemaException(Location(), "Illegal substitution expression: " + expression); };
 
   if (length < 4 || expression[0] != '$' || expression[1] != '{' || expression[length - 1] != '}')
   {
@@ -126,9 +125,9 @@ std::size_t DocumentNode::IntegerFromString(const std::string &value) const
 {
   // Unsigned values are sizes, counts and durations: a negative or
   // out-of-range text is refused rather than wrapped into a huge number.
-  const char *begin = value.c_str();
-  char *end         = nullptr;
-  errno             = 0;
+  const char *begin      = value.c_str();
+  char *end              = nullptr;
+  errno                  = 0;
   const long long parsed = std::strtoll(begin, &end, 10);
   if (errno == ERANGE || parsed < 0 || end != begin + value.size())
   {
@@ -141,15 +140,16 @@ int64_t DocumentNode::SignedIntegerFromString(const std::string &value) const
 {
   try
   {
-    std::size_t used        = 0;
-    const long long parsed  = std::stoll(value, &used, 10);
+    std::size_t used       = 0;
+    const long long parsed = std::stoll(value, &used, 10);
     if (used == value.size())
     {
       return parsed;
     }
   }
   catch (const std::logic_error &)  // invalid_argument or out_of_range
-  {}
+  {
+  }
   throw InvalidSchemaException(Location(), "Illegal integer value: " + value);
 }
 

@@ -125,7 +125,9 @@ std::unique_ptr<sdk::resource::ResourceDetector> CreateStandardDetector(const Bu
 // A provider from the registry's builder of its kind; neither a missing
 // builder nor a null provider goes unnoticed.
 template <class Builder, class Context, class Model>
-auto BuildProvider(const Builder *builder, const Context &context, const Model *model,
+auto BuildProvider(const Builder *builder,
+                   const Context &context,
+                   const Model *model,
                    const std::string &kind)
 {
   if (builder == nullptr)
@@ -267,7 +269,8 @@ std::unique_ptr<context::propagation::TextMapPropagator> SdkBuilder::CreatePropa
   return std::make_unique<context::propagation::CompositePropagator>(std::move(propagators));
 }
 
-void SdkBuilder::SetResourceAttribute(sdk::common::AttributeMap &map, const std::string &name,
+void SdkBuilder::SetResourceAttribute(sdk::common::AttributeMap &map,
+                                      const std::string &name,
                                       const AttributeValueConfiguration *value) const
 {
   ResourceAttributeValueSetter setter(map, name);

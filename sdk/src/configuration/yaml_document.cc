@@ -24,8 +24,8 @@ namespace nerivant::inline v1::sdk::configuration
 {
 namespace
 {
-using Kind = YamlTree::Kind;
-using Mark = YamlTree::Mark;
+using Kind                    = YamlTree::Kind;
+using Mark                    = YamlTree::Mark;
 constexpr std::uint32_t kNone = YamlTree::kNone;
 
 // Open collections allowed around any node, aliases resolved.
@@ -86,7 +86,7 @@ private:
 // One event, released whether or not reading it succeeded.
 struct Event
 {
-  Event() = default;
+  Event()                         = default;
   Event(const Event &)            = delete;
   Event &operator=(const Event &) = delete;
   ~Event() { yaml_event_delete(&event); }
@@ -192,10 +192,10 @@ private:
   struct Anchor
   {
     Kind kind;
-    bool open;             // a collection whose end has not been read yet
-    std::uint8_t flags;    // scalar: its flags
-    std::uint32_t node;    // collection: its node
-    std::uint32_t begin;   // scalar: its text
+    bool open;            // a collection whose end has not been read yet
+    std::uint8_t flags;   // scalar: its flags
+    std::uint32_t node;   // collection: its node
+    std::uint32_t begin;  // scalar: its text
     std::uint32_t size;
     std::uint32_t height;  // levels of collections, 0 for a scalar
     std::uint64_t logical_size;
@@ -210,8 +210,8 @@ private:
     bool expect_key{true};
     bool value_is_merge{false};  // the key just read is a plain «<<»
     bool has_merge{false};
-    std::uint32_t key{kNone};     // the key waiting for its value
-    std::uint32_t height{0};      // tallest child
+    std::uint32_t key{kNone};  // the key waiting for its value
+    std::uint32_t height{0};   // tallest child
     std::uint64_t logical_size{1};
     Anchor *anchor{nullptr};
   };
@@ -415,10 +415,11 @@ private:
         written_keys_.insert(tree.KeyText(entry.key));
       }
     }
-    const auto merge_map = [&](const YamlTree::Node &map) {
+    const auto merge_map = [&](const YamlTree::Node &map)
+    {
       for (std::uint32_t i = 0; i < map.size; ++i)
       {
-        const std::uint32_t child = tree.Child(map, i);
+        const std::uint32_t child  = tree.Child(map, i);
         const std::string_view key = tree.KeyText(tree.nodes[child].key);
         if (written_keys_.count(key) == 0 && merged_keys_.insert(key).second)
         {
@@ -629,8 +630,8 @@ void LogParseFailure() noexcept
     }
     catch (const InvalidSchemaException &e)
     {
-      NRVT_LOG_ERROR("[Yaml Document] Parse failed with exception: " << e.location.ToString() << ": "
-                                                                   << e.what());
+      NRVT_LOG_ERROR("[Yaml Document] Parse failed with exception: " << e.location.ToString()
+                                                                     << ": " << e.what());
     }
     catch (const std::exception &e)
     {
@@ -642,7 +643,8 @@ void LogParseFailure() noexcept
     }
   }
   catch (...)
-  {}
+  {
+  }
 }
 }  // namespace
 
@@ -668,7 +670,8 @@ std::unique_ptr<Document> YamlDocument::Parse(const std::string &source, const s
 
 YamlDocument::YamlDocument(std::string source, std::unique_ptr<YamlTree> tree)
     : source_(std::move(source)), tree_(std::move(tree))
-{}
+{
+}
 
 YamlDocument::~YamlDocument() = default;
 

@@ -46,7 +46,8 @@ YamlDocumentNode::YamlDocumentNode(const YamlDocument *document,
                                    std::uint32_t index,
                                    std::size_t depth)
     : document_(document), tree_(&document->Tree()), index_(index), depth_(depth)
-{}
+{
+}
 
 DocumentNodeLocation YamlDocumentNode::Location() const
 {
@@ -309,7 +310,8 @@ YamlDocumentNodeConstIteratorImpl::YamlDocumentNodeConstIteratorImpl(const YamlD
                                                                      std::size_t index,
                                                                      std::size_t parent_depth)
     : document_(document), parent_(parent), index_(index), parent_depth_(parent_depth)
-{}
+{
+}
 
 void YamlDocumentNodeConstIteratorImpl::Next()
 {
@@ -338,7 +340,8 @@ YamlPropertiesNodeConstIteratorImpl::YamlPropertiesNodeConstIteratorImpl(
     std::size_t index,
     std::size_t parent_depth)
     : document_(document), parent_(parent), index_(index), parent_depth_(parent_depth)
-{}
+{
+}
 
 void YamlPropertiesNodeConstIteratorImpl::Next()
 {

@@ -44,7 +44,8 @@ class UnknownKeyCollector
 public:
   explicit UnknownKeyCollector(const YamlDocument &document)
       : document_(document), tree_(document.Tree()), usage_(*tree_.usage)
-  {}
+  {
+  }
 
   void Walk(std::uint32_t index)
   {

@@ -16,17 +16,21 @@ namespace
 {
 template <class T>
 struct IsVector : std::false_type
-{};
+{
+};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type
-{};
+{
+};
 
 template <class T>
 struct IsSpan : std::false_type
-{};
+{
+};
 template <class T, std::size_t E>
 struct IsSpan<nostd::span<T, E>> : std::true_type
-{};
+{
+};
 
 // Owned value against API value: equal only for corresponding kinds, so an
 // int64 5 never equals an int32 5 and numbers never equal strings.
@@ -110,10 +114,12 @@ bool InstrumentationScope::operator==(const InstrumentationScope &other) const n
   // The variant's own comparison gives exactly the rule wanted: the same
   // alternative, then the alternative's ==, which for doubles (and lists of
   // them) is IEEE equality.
-  return std::all_of(attributes_.begin(), attributes_.end(), [&other](const auto &entry) {
-    const auto found = other.attributes_.find(entry.first);
-    return found != other.attributes_.end() && found->second == entry.second;
-  });
+  return std::all_of(attributes_.begin(), attributes_.end(),
+                     [&other](const auto &entry)
+                     {
+                       const auto found = other.attributes_.find(entry.first);
+                       return found != other.attributes_.end() && found->second == entry.second;
+                     });
 }
 
 bool InstrumentationScope::equal(nostd::string_view name,
@@ -138,7 +144,8 @@ bool InstrumentationScope::equal(nostd::string_view name,
   // and raised here, so it reaches the caller instead of ending the process.
   std::exception_ptr failure;
   const bool all_equal = attributes->ForEachKeyValue(
-      [this, &failure](nostd::string_view key, nerivant::common::AttributeValue value) noexcept {
+      [this, &failure](nostd::string_view key, nerivant::common::AttributeValue value) noexcept
+      {
         try
         {
           const auto found = attributes_.find(std::string(key));

@@ -2,7 +2,8 @@
 
 namespace nerivant::inline v1::sdk::logs
 {
-LoggerConfig LoggerConfig::Create(bool enabled, nerivant::logs::Severity minimum_severity,
+LoggerConfig LoggerConfig::Create(bool enabled,
+                                  nerivant::logs::Severity minimum_severity,
                                   bool trace_based) noexcept
 {
   LoggerConfig config;

@@ -36,7 +36,8 @@ std::map<std::string, AttributeValue> Collect(const common::KeyValueIterable &at
 class TestMeterProvider final : public metrics::MeterProvider
 {
 public:
-  nostd::shared_ptr<metrics::Meter> GetMeter(nostd::string_view, nostd::string_view,
+  nostd::shared_ptr<metrics::Meter> GetMeter(nostd::string_view,
+                                             nostd::string_view,
                                              nostd::string_view,
                                              const common::KeyValueIterable *) noexcept override
   {
@@ -50,7 +51,8 @@ private:
 class TestLoggerProvider final : public logs::LoggerProvider
 {
 public:
-  nostd::shared_ptr<logs::Logger> GetLogger(nostd::string_view, nostd::string_view,
+  nostd::shared_ptr<logs::Logger> GetLogger(nostd::string_view,
+                                            nostd::string_view,
                                             nostd::string_view,
                                             const common::KeyValueIterable *) noexcept override
   {

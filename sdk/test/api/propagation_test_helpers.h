@@ -72,8 +72,10 @@ Id IdFromHex(const std::string &hex)
 }
 
 // A context whose span carries these ids, flags and trace state.
-inline context::Context ContextWithSpan(const std::string &trace_hex, const std::string &span_hex,
-                                        uint8_t flags, const std::string &trace_state = "")
+inline context::Context ContextWithSpan(const std::string &trace_hex,
+                                        const std::string &span_hex,
+                                        uint8_t flags,
+                                        const std::string &trace_state = "")
 {
   return trace::SetSpan(
       context::Context{},

@@ -17,7 +17,9 @@ class TestTracerProvider final : public trace::TracerProvider
 {
 public:
   nerivant::nostd::shared_ptr<trace::Tracer> GetTracer(
-      nerivant::nostd::string_view, nerivant::nostd::string_view, nerivant::nostd::string_view,
+      nerivant::nostd::string_view,
+      nerivant::nostd::string_view,
+      nerivant::nostd::string_view,
       const nerivant::common::KeyValueIterable *) noexcept override
   {
     return tracer_;

@@ -96,23 +96,27 @@ TEST_F(GlobalLogHandlerTest, ConcurrentLoggingAndHandlerSwaps)
   auto second = std::make_shared<RecordingHandler>();
   GlobalLogHandler::SetLogHandler(first);
   std::atomic<bool> stop{false};
-  std::thread swapper([&]() {
-    for (int i = 0; i < 1000; ++i)
-    {
-      GlobalLogHandler::SetLogHandler(i % 2 == 0 ? second : first);
-      GlobalLogHandler::SetLogLevel(i % 2 == 0 ? LogLevel::Error : LogLevel::Warning);
-    }
-    stop = true;
-  });
+  std::thread swapper(
+      [&]()
+      {
+        for (int i = 0; i < 1000; ++i)
+        {
+          GlobalLogHandler::SetLogHandler(i % 2 == 0 ? second : first);
+          GlobalLogHandler::SetLogLevel(i % 2 == 0 ? LogLevel::Error : LogLevel::Warning);
+        }
+        stop = true;
+      });
   std::vector<std::thread> loggers;
   for (int t = 0; t < 3; ++t)
   {
-    loggers.emplace_back([&]() {
-      while (!stop)
-      {
-        NRVT_LOG_ERROR("line");
-      }
-    });
+    loggers.emplace_back(
+        [&]()
+        {
+          while (!stop)
+          {
+            NRVT_LOG_ERROR("line");
+          }
+        });
   }
   swapper.join();
   for (auto &logger : loggers)

@@ -34,8 +34,11 @@ public:
   std::string operation;
   const void *model{nullptr};
 
-#define RECORD(Operation, Record) \
-  void Operation(const Record *m) override { Hit(#Operation, m); }
+#define RECORD(Operation, Record)          \
+  void Operation(const Record *m) override \
+  {                                        \
+    Hit(#Operation, m);                    \
+  }
 
   RECORD(VisitString, StringAttributeValueConfiguration)
   RECORD(VisitInteger, IntegerAttributeValueConfiguration)
@@ -133,7 +136,9 @@ template <class Base, class Record>
 DispatchRow Row(const char *record, const char *operation)
 {
   auto model = std::make_shared<Record>();
-  return {record, operation, [model](RecordingVisitor &visitor) -> const void * {
+  return {record, operation,
+          [model](RecordingVisitor &visitor) -> const void *
+          {
             static_cast<const Base &>(*model).Accept(&visitor);
             return model.get();
           }};
@@ -332,9 +337,9 @@ TEST(ConfigurationModelTest, DefaultConstructedMetricsRecordsHoldTheirDefaults)
 
   const CardinalityLimitsConfiguration limits;
   EXPECT_EQ(limits.default_limit, 2000u);
-  for (std::size_t limit : {limits.counter, limits.gauge, limits.histogram,
-                            limits.observable_counter, limits.observable_gauge,
-                            limits.observable_up_down_counter, limits.up_down_counter})
+  for (std::size_t limit :
+       {limits.counter, limits.gauge, limits.histogram, limits.observable_counter,
+        limits.observable_gauge, limits.observable_up_down_counter, limits.up_down_counter})
   {
     EXPECT_EQ(limit, 0u);
   }
@@ -395,9 +400,8 @@ TEST(ConfigurationModelTest, EnumerationsHaveTheirWireValues)
 
   using enum SeverityNumber;
   const SeverityNumber in_order[] = {
-      trace, trace2, trace3, trace4, debug, debug2, debug3, debug4,
-      info,  info2,  info3,  info4,  warn,  warn2,  warn3,  warn4,
-      error, error2, error3, error4, fatal, fatal2, fatal3, fatal4,
+      trace, trace2, trace3, trace4, debug, debug2, debug3, debug4, info,  info2,  info3,  info4,
+      warn,  warn2,  warn3,  warn4,  error, error2, error3, error4, fatal, fatal2, fatal3, fatal4,
   };
   for (int value = 0; value < 24; ++value)
   {
@@ -424,9 +428,9 @@ TEST(ConfigurationModelTest, ConfigurationReleasesRetainedNodesAfterItsDocument)
   auto batch      = std::make_unique<BatchSpanProcessorConfiguration>();
   batch->exporter = Retaining<ExtensionSpanExporterConfiguration>(lifetimes);
   root->tracer_provider->processors.push_back(std::move(batch));
-  auto parent_based  = std::make_unique<ParentBasedSamplerConfiguration>();
-  parent_based->root = Retaining<ExtensionSamplerConfiguration>(lifetimes);
-  auto composite     = std::make_unique<CompositeSamplerConfiguration>();
+  auto parent_based             = std::make_unique<ParentBasedSamplerConfiguration>();
+  parent_based->root            = Retaining<ExtensionSamplerConfiguration>(lifetimes);
+  auto composite                = std::make_unique<CompositeSamplerConfiguration>();
   composite->composable_sampler = Retaining<ExtensionComposableSamplerConfiguration>(lifetimes);
   parent_based->local_parent_sampled = std::move(composite);
   root->tracer_provider->sampler     = std::move(parent_based);

@@ -94,10 +94,10 @@ TEST(ConfigurationParserTest, RootDefaultsAndKeys)
 
 TEST(ConfigurationParserTest, SeverityNames)
 {
-  const char *names[] = {"trace", "trace2", "trace3", "trace4", "debug", "debug2",
-                         "debug3", "debug4", "info",  "info2",  "info3",  "info4",
-                         "warn",  "warn2",  "warn3",  "warn4",  "error", "error2",
-                         "error3", "error4", "fatal", "fatal2", "fatal3", "fatal4"};
+  const char *names[] = {"trace",  "trace2", "trace3", "trace4", "debug",  "debug2",
+                         "debug3", "debug4", "info",   "info2",  "info3",  "info4",
+                         "warn",   "warn2",  "warn3",  "warn4",  "error",  "error2",
+                         "error3", "error4", "fatal",  "fatal2", "fatal3", "fatal4"};
   for (int value = 0; value < 24; ++value)
   {
     const Parsed parsed = ParseText(kHeader + "log_level: " + names[value] + "\n");
@@ -129,25 +129,26 @@ TEST(ConfigurationParserTest, Propagator)
 TEST(ConfigurationParserTest, ResourceAttributesOfEveryType)
 {
   ::setenv("NRVT_PARSER_TEST_SERVICE", "checkout", 1);
-  const Parsed parsed = ParseText(kHeader +
-                                  "resource:\n"
-                                  "  schema_url: https://example.com/schema\n"
-                                  "  attributes_list: \"a=1,b=%20\"\n"
-                                  "  attributes:\n"
-                                  "    - {name: service.name, value: \"${NRVT_PARSER_TEST_SERVICE}\"}\n"
-                                  "    - {name: untyped, value: 42}\n"
-                                  "    - {name: quoted_null, value: \"null\"}\n"
-                                  "    - {name: b, value: true, type: bool}\n"
-                                  "    - {name: i, value: -7, type: int}\n"
-                                  "    - {name: d, value: 0.25, type: double}\n"
-                                  "    - {name: sa, value: [x, \"\"], type: string_array}\n"
-                                  "    - {name: ba, value: [true, false], type: bool_array}\n"
-                                  "    - {name: ia, value: [1, 2], type: int_array}\n"
-                                  "    - {name: da, value: [1.5], type: double_array}\n"
-                                  "    - {name: scalar_as_array, value: 3, type: int_array}\n"
-                                  "    - {name: skipped_null, value: }\n"
-                                  "    - {name: skipped_empty, value: \"\"}\n"
-                                  "    - {name: untyped, value: second}\n");
+  const Parsed parsed =
+      ParseText(kHeader +
+                "resource:\n"
+                "  schema_url: https://example.com/schema\n"
+                "  attributes_list: \"a=1,b=%20\"\n"
+                "  attributes:\n"
+                "    - {name: service.name, value: \"${NRVT_PARSER_TEST_SERVICE}\"}\n"
+                "    - {name: untyped, value: 42}\n"
+                "    - {name: quoted_null, value: \"null\"}\n"
+                "    - {name: b, value: true, type: bool}\n"
+                "    - {name: i, value: -7, type: int}\n"
+                "    - {name: d, value: 0.25, type: double}\n"
+                "    - {name: sa, value: [x, \"\"], type: string_array}\n"
+                "    - {name: ba, value: [true, false], type: bool_array}\n"
+                "    - {name: ia, value: [1, 2], type: int_array}\n"
+                "    - {name: da, value: [1.5], type: double_array}\n"
+                "    - {name: scalar_as_array, value: 3, type: int_array}\n"
+                "    - {name: skipped_null, value: }\n"
+                "    - {name: skipped_empty, value: \"\"}\n"
+                "    - {name: untyped, value: second}\n");
   ASSERT_NE(parsed.model, nullptr) << parsed.errors[0];
   const ResourceConfiguration &resource = *parsed.model->resource;
   EXPECT_EQ(resource.schema_url, "https://example.com/schema");
@@ -172,7 +173,8 @@ TEST(ConfigurationParserTest, ResourceAttributesOfEveryType)
   EXPECT_EQ(kv.count("skipped_null") + kv.count("skipped_empty"), 0u);
   EXPECT_EQ(As<IntegerAttributeValueConfiguration>(kv.at("i")).value, -7);
 
-  const auto debug = [&](const std::string &text) {
+  const auto debug = [&](const std::string &text)
+  {
     return std::find(parsed.lines.begin(), parsed.lines.end(), "Debug: [Config Parser] " + text) !=
            parsed.lines.end();
   };
@@ -182,19 +184,20 @@ TEST(ConfigurationParserTest, ResourceAttributesOfEveryType)
 
 TEST(ConfigurationParserTest, ResourceDetectionAndDistribution)
 {
-  const Parsed parsed = ParseText(kHeader +
-                                  "resource:\n"
-                                  "  detection/development:\n"
-                                  "    attributes: {included: [\"process.*\"], excluded: [a, \"\"]}\n"
-                                  "    detectors:\n"
-                                  "      - container:\n"
-                                  "      - host: {x: 1}\n"
-                                  "      - process:\n"
-                                  "      - service:\n"
-                                  "      - my_detector: {x: \"${NRVT_UNSET_VAR:-7}\"}\n"
-                                  "distribution:\n"
-                                  "  vendor_a: {key: value}\n"
-                                  "  vendor_b: [1, 2]\n");
+  const Parsed parsed =
+      ParseText(kHeader +
+                "resource:\n"
+                "  detection/development:\n"
+                "    attributes: {included: [\"process.*\"], excluded: [a, \"\"]}\n"
+                "    detectors:\n"
+                "      - container:\n"
+                "      - host: {x: 1}\n"
+                "      - process:\n"
+                "      - service:\n"
+                "      - my_detector: {x: \"${NRVT_UNSET_VAR:-7}\"}\n"
+                "distribution:\n"
+                "  vendor_a: {key: value}\n"
+                "  vendor_b: [1, 2]\n");
   ASSERT_NE(parsed.model, nullptr) << parsed.errors[0];
   const ResourceDetectionConfiguration &detection = *parsed.model->resource->detection;
   EXPECT_EQ(detection.attributes->included->string_array, std::vector<std::string>{"process.*"});
@@ -202,7 +205,8 @@ TEST(ConfigurationParserTest, ResourceDetectionAndDistribution)
   ASSERT_EQ(detection.detectors.size(), 5u);
   EXPECT_NE(dynamic_cast<ContainerResourceDetectorConfiguration *>(detection.detectors[0].get()),
             nullptr);
-  EXPECT_NE(dynamic_cast<HostResourceDetectorConfiguration *>(detection.detectors[1].get()), nullptr);
+  EXPECT_NE(dynamic_cast<HostResourceDetectorConfiguration *>(detection.detectors[1].get()),
+            nullptr);
   EXPECT_NE(dynamic_cast<ProcessResourceDetectorConfiguration *>(detection.detectors[2].get()),
             nullptr);
   EXPECT_NE(dynamic_cast<ServiceResourceDetectorConfiguration *>(detection.detectors[3].get()),
@@ -270,9 +274,9 @@ TEST(YamlConfigurationParserTest, ParseFileFallbacksAndFailures)
   {
     LogCapture capture;
     EXPECT_EQ(YamlConfigurationParser::ParseFile(directory + "/missing.yaml"), nullptr);
-    EXPECT_EQ(capture.Lines(LogCapture::LogLevel::Error),
-              std::vector<std::string>{"Failed to open yaml file <" + directory +
-                                       "/missing.yaml>."});
+    EXPECT_EQ(
+        capture.Lines(LogCapture::LogLevel::Error),
+        std::vector<std::string>{"Failed to open yaml file <" + directory + "/missing.yaml>."});
   }
   {
     // A directory opens but cannot be read: refused, never parsed as empty.

@@ -157,23 +157,25 @@ TEST_F(DocumentNodeTest, Conversions)
   {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " text '" + c.text + "'");
     std::optional<Value> actual;
-    const std::string error = ErrorOf([&] {
-      switch (c.kind)
-      {
-        case kBool:
-          actual = node.BooleanFromString(c.text);
-          break;
-        case kInteger:
-          actual = node.IntegerFromString(c.text);
-          break;
-        case kSigned:
-          actual = node.SignedIntegerFromString(c.text);
-          break;
-        case kDouble:
-          actual = node.DoubleFromString(c.text);
-          break;
-      }
-    });
+    const std::string error = ErrorOf(
+        [&]
+        {
+          switch (c.kind)
+          {
+            case kBool:
+              actual = node.BooleanFromString(c.text);
+              break;
+            case kInteger:
+              actual = node.IntegerFromString(c.text);
+              break;
+            case kSigned:
+              actual = node.SignedIntegerFromString(c.text);
+              break;
+            case kDouble:
+              actual = node.DoubleFromString(c.text);
+              break;
+          }
+        });
     if (c.expected)
     {
       EXPECT_EQ(error, "");

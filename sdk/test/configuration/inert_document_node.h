@@ -25,10 +25,7 @@ public:
   {
     return nullptr;
   }
-  std::unique_ptr<DocumentNode> GetChildNode(const std::string &) const override
-  {
-    return nullptr;
-  }
+  std::unique_ptr<DocumentNode> GetChildNode(const std::string &) const override { return nullptr; }
   bool GetRequiredBoolean(const std::string &) const override { return false; }
   bool GetBoolean(const std::string &, bool value) const override { return value; }
   std::size_t GetRequiredInteger(const std::string &) const override { return 0; }

@@ -48,7 +48,9 @@ class FakeTracerProvider : public sdk::trace::TracerProvider
 {
 public:
   nostd::shared_ptr<nerivant::trace::Tracer> GetTracer(
-      nostd::string_view, nostd::string_view, nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
       const nerivant::common::KeyValueIterable *) noexcept override
   {
     return std::make_shared<nerivant::trace::NoopTracer>();
@@ -61,7 +63,9 @@ class FakeMeterProvider : public sdk::metrics::MeterProvider
 {
 public:
   nostd::shared_ptr<nerivant::metrics::Meter> GetMeter(
-      nostd::string_view, nostd::string_view, nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
       const nerivant::common::KeyValueIterable *) noexcept override
   {
     return std::make_shared<nerivant::metrics::NoopMeter>();
@@ -74,7 +78,9 @@ class FakeLoggerProvider : public sdk::logs::LoggerProvider
 {
 public:
   nostd::shared_ptr<nerivant::logs::Logger> GetLogger(
-      nostd::string_view, nostd::string_view, nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
       const nerivant::common::KeyValueIterable *) noexcept override
   {
     return std::make_shared<nerivant::logs::NoopLogger>();
@@ -116,15 +122,18 @@ private:
   bool return_null_;
 };
 
-using RecordingTracerProviderBuilder =
-    RecordingProviderBuilder<TracerProviderBuilder, TracerProviderBuilderContext,
-                             TracerProviderConfiguration, FakeTracerProvider>;
-using RecordingMeterProviderBuilder =
-    RecordingProviderBuilder<MeterProviderBuilder, MeterProviderBuilderContext,
-                             MeterProviderConfiguration, FakeMeterProvider>;
-using RecordingLoggerProviderBuilder =
-    RecordingProviderBuilder<LoggerProviderBuilder, LoggerProviderBuilderContext,
-                             LoggerProviderConfiguration, FakeLoggerProvider>;
+using RecordingTracerProviderBuilder = RecordingProviderBuilder<TracerProviderBuilder,
+                                                                TracerProviderBuilderContext,
+                                                                TracerProviderConfiguration,
+                                                                FakeTracerProvider>;
+using RecordingMeterProviderBuilder  = RecordingProviderBuilder<MeterProviderBuilder,
+                                                               MeterProviderBuilderContext,
+                                                               MeterProviderConfiguration,
+                                                               FakeMeterProvider>;
+using RecordingLoggerProviderBuilder = RecordingProviderBuilder<LoggerProviderBuilder,
+                                                                LoggerProviderBuilderContext,
+                                                                LoggerProviderConfiguration,
+                                                                FakeLoggerProvider>;
 
 // Wraps the standard builder of a propagator and logs each Build.
 class RecordingPropagatorBuilder : public TextMapPropagatorBuilder

@@ -33,9 +33,8 @@ Parsed Parse(const std::string &text)
   LogCapture capture;
   const auto start = std::chrono::steady_clock::now();
   Parsed parsed{YamlDocument::Parse("t.yaml", text), {}, 0};
-  parsed.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  parsed.errors = capture.Lines(LogCapture::LogLevel::Error);
+  parsed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  parsed.errors  = capture.Lines(LogCapture::LogLevel::Error);
   return parsed;
 }
 
@@ -75,7 +74,7 @@ std::unique_ptr<DocumentNode> Walk(const DocumentNode &node, const std::vector<S
     current = std::holds_alternative<const char *>(step)
                   ? at->GetRequiredChildNode(std::get<const char *>(step))
                   : at->GetChild(std::get<std::size_t>(step));
-    at = current.get();
+    at      = current.get();
   }
   return current;
 }
@@ -186,7 +185,7 @@ std::string Str(const std::unique_ptr<DocumentNode> &node)
 
 TEST_F(YamlDocumentTest, RequiredAndOptionalLookups)
 {
-  using N = const DocumentNode &;
+  using N                             = const DocumentNode &;
   const std::vector<LookupCase> cases = {
       // Required: absent, empty, text.
       {"GetRequiredString missing", [](N n) { return n.GetRequiredString("missing"); },
@@ -226,25 +225,22 @@ TEST_F(YamlDocumentTest, RequiredAndOptionalLookups)
        "error: Illegal boolean value: hello"},
       {"GetInteger missing", [](N n) { return std::to_string(n.GetInteger("missing", 9)); }, "9"},
       {"GetInteger text", [](N n) { return std::to_string(n.GetInteger("count", 9)); }, "42"},
-      {"GetSignedInteger text",
-       [](N n) { return std::to_string(n.GetSignedInteger("neg", 1)); }, "-7"},
-      {"GetSignedInteger empty",
-       [](N n) { return std::to_string(n.GetSignedInteger("empty", 1)); }, "1"},
+      {"GetSignedInteger text", [](N n) { return std::to_string(n.GetSignedInteger("neg", 1)); },
+       "-7"},
+      {"GetSignedInteger empty", [](N n) { return std::to_string(n.GetSignedInteger("empty", 1)); },
+       "1"},
       {"GetDouble empty", [](N n) { return std::to_string(n.GetDouble("empty", 2.5)); },
        "2.500000"},
       // Optional integer: absent, null and empty give no value.
       {"GetOptionalInteger missing", [](N n) { return Str(n.GetOptionalInteger("missing")); },
        "none"},
       {"GetOptionalInteger null", [](N n) { return Str(n.GetOptionalInteger("nul")); }, "none"},
-      {"GetOptionalInteger tilde", [](N n) { return Str(n.GetOptionalInteger("tilde")); },
-       "none"},
+      {"GetOptionalInteger tilde", [](N n) { return Str(n.GetOptionalInteger("tilde")); }, "none"},
       {"GetOptionalInteger quoted empty", [](N n) { return Str(n.GetOptionalInteger("empty")); },
        "none"},
-      {"GetOptionalInteger unset", [](N n) { return Str(n.GetOptionalInteger("unset")); },
-       "none"},
+      {"GetOptionalInteger unset", [](N n) { return Str(n.GetOptionalInteger("unset")); }, "none"},
       {"GetOptionalInteger text", [](N n) { return Str(n.GetOptionalInteger("count")); }, "42"},
-      {"GetOptionalInteger env", [](N n) { return Str(n.GetOptionalInteger("env_count")); },
-       "12"},
+      {"GetOptionalInteger env", [](N n) { return Str(n.GetOptionalInteger("env_count")); }, "12"},
       // An environment value is never scanned again for expressions.
       {"GetOptionalInteger substitutes once",
        [](N n) { return Str(n.GetOptionalInteger("indirect")); },
@@ -256,19 +252,18 @@ TEST_F(YamlDocumentTest, RequiredAndOptionalLookups)
       {"GetChildNode empty", [](N n) { return Str(n.GetChildNode("empty")); }, "node"},
       {"GetRequiredChildNode missing", [](N n) { return Str(n.GetRequiredChildNode("missing")); },
        "error: Yaml: required node: missing"},
-      {"GetRequiredChildNode null", [](N n) { return Str(n.GetRequiredChildNode("nul")); },
-       "node"},
+      {"GetRequiredChildNode null", [](N n) { return Str(n.GetRequiredChildNode("nul")); }, "node"},
       // Looking into something that is not a map.
       {"required in a sequence",
        [](N n) { return n.GetRequiredChildNode("seq")->GetRequiredString("x"); },
        "error: Yaml: not a map, looking for: x"},
       {"defaulted in a sequence",
        [](N n) { return n.GetRequiredChildNode("seq")->GetString("x", "d"); }, "d"},
-      {"child of a scalar", [](N n) { return Str(n.GetRequiredChildNode("text")->GetChildNode("x")); },
-       "null"},
+      {"child of a scalar",
+       [](N n) { return Str(n.GetRequiredChildNode("text")->GetChildNode("x")); }, "null"},
   };
 
-  const Parsed parsed                = Parse(kLookupYaml);
+  const Parsed parsed                      = Parse(kLookupYaml);
   const std::unique_ptr<DocumentNode> root = RootOf(parsed);
   ASSERT_NE(root, nullptr);
   for (const LookupCase &c : cases)
@@ -280,12 +275,12 @@ TEST_F(YamlDocumentTest, RequiredAndOptionalLookups)
 TEST_F(YamlDocumentTest, NullRule)
 {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"k:", true},           {"k: ~", true},           {"k: null", true},
-      {"k: Null", true},      {"k: NULL", true},        {"k: nULL", false},
-      {"k: \"null\"", false}, {"k: 'null'", false},     {"k: \"\"", false},
-      {"k: ''", false},       {"k: |\n  null", false},  {"k: >-\n  null", false},
-      {"k: ${X}", false},     {"k: 0", false},          {"k: {}", false},
-      {"k: []", false},       {"k: [~]", false},        {"k: &a null\nj: 1", true},
+      {"k:", true},           {"k: ~", true},          {"k: null", true},
+      {"k: Null", true},      {"k: NULL", true},       {"k: nULL", false},
+      {"k: \"null\"", false}, {"k: 'null'", false},    {"k: \"\"", false},
+      {"k: ''", false},       {"k: |\n  null", false}, {"k: >-\n  null", false},
+      {"k: ${X}", false},     {"k: 0", false},         {"k: {}", false},
+      {"k: []", false},       {"k: [~]", false},       {"k: &a null\nj: 1", true},
   };
   for (const auto &[yaml, expected] : cases)
   {
@@ -317,7 +312,7 @@ TEST_F(YamlDocumentTest, NullRule)
 TEST_F(YamlDocumentTest, NamedLookupsStopAtDepth100)
 {
   // 101 nested maps: the innermost is reached by 100 lookups.
-  const Parsed parsed = Parse(Repeat("{a: ", 101) + "leaf" + Repeat("}", 101));
+  const Parsed parsed                = Parse(Repeat("{a: ", 101) + "leaf" + Repeat("}", 101));
   std::unique_ptr<DocumentNode> node = RootOf(parsed);
   ASSERT_NE(node, nullptr);
   for (int i = 0; i < 100; ++i)
@@ -388,13 +383,13 @@ TEST_F(YamlDocumentTest, LocationsAndNodeErrors)
   // Line 2 has two-byte characters before the value: columns count
   // characters, offsets count bytes.
   const std::string yaml =
-      "a: 1\n"             // offsets 0-4
+      "a: 1\n"                // offsets 0-4
       "\xC3\xA9: \xC3\xBC\n"  // 5-11: key at 5, value at 9
-      "list:\n"            // 12-17
-      "  - x\n"            // 18-23
-      "  - {k: v}\n"       // 24-34
-      "m: &m {p: 1}\n"     // 35-47
-      "n: *m\n";           // 48: alias at 51
+      "list:\n"               // 12-17
+      "  - x\n"               // 18-23
+      "  - {k: v}\n"          // 24-34
+      "m: &m {p: 1}\n"        // 35-47
+      "n: *m\n";              // 48: alias at 51
   const Parsed parsed = Parse(yaml);
   const auto root     = RootOf(parsed);
   ASSERT_NE(root, nullptr);
@@ -405,8 +400,8 @@ TEST_F(YamlDocumentTest, LocationsAndNodeErrors)
     std::function<std::string(const YamlDocumentNode &)> get;
     std::string expected;
   };
-  using Y = const YamlDocumentNode &;
-  const auto location = [](Y n) { return n.Location().ToString(); };
+  using Y                       = const YamlDocumentNode &;
+  const auto location           = [](Y n) { return n.Location().ToString(); };
   const std::vector<Case> cases = {
       {{}, location, "<t.yaml>:1[1](0)"},
       {{"a"}, location, "<t.yaml>:1[4](3)"},
@@ -417,30 +412,37 @@ TEST_F(YamlDocumentTest, LocationsAndNodeErrors)
       {{"list", std::size_t{0}}, location, "<t.yaml>:4[5](22)"},
       {{"list", std::size_t{1}}, location, "<t.yaml>:5[5](28)"},
       {{"list", std::size_t{1}, "k"}, location, "<t.yaml>:5[9](32)"},
-      {{"list", std::size_t{1}, "k"}, [](Y n) { return n.KeyLocation().ToString(); },
+      {{"list", std::size_t{1}, "k"},
+       [](Y n) { return n.KeyLocation().ToString(); },
        "<t.yaml>:5[6](29)"},
       // An alias has its own place and key; its children are the anchor's.
       {{"n"}, location, "<t.yaml>:7[4](51)"},
       {{"n"}, [](Y n) { return n.Key(); }, "n"},
       {{"n", "p"}, location, "<t.yaml>:6[11](45)"},
       // Errors: named getters report the node looked in, As...() the node.
-      {{}, [](Y n) { return Str(n.GetRequiredBoolean("a")); },
+      {{},
+       [](Y n) { return Str(n.GetRequiredBoolean("a")); },
        "error: Illegal boolean value: 1 @<t.yaml>:1[1](0)"},
-      {{"a"}, [](Y n) { return Str(n.AsBoolean()); },
+      {{"a"},
+       [](Y n) { return Str(n.AsBoolean()); },
        "error: Illegal boolean value: 1 @<t.yaml>:1[4](3)"},
       {{}, [](Y n) { return n.Key(); }, "error: Yaml: no key @<t.yaml>:1[1](0)"},
-      {{"list", std::size_t{0}}, [](Y n) { return n.Key(); },
+      {{"list", std::size_t{0}},
+       [](Y n) { return n.Key(); },
        "error: Yaml: no key @<t.yaml>:4[5](22)"},
       {{"list"}, [](Y n) { return n.AsString(); }, "error: Yaml: not scalar @<t.yaml>:4[3](20)"},
-      {{"list"}, [](Y n) { return n.GetRequiredString("x"); },
+      {{"list"},
+       [](Y n) { return n.GetRequiredString("x"); },
        "error: Yaml: not a map, looking for: x @<t.yaml>:4[3](20)"},
-      {{"m"}, [](Y n) { return n.GetRequiredString("x"); },
+      {{"m"},
+       [](Y n) { return n.GetRequiredString("x"); },
        "error: Yaml: required node: x @<t.yaml>:6[4](38)"},  // a node starts at its anchor
   };
   for (const Case &c : cases)
   {
     const std::string outcome = Outcome(
-        [&] {
+        [&]
+        {
           const auto node            = Walk(*root, c.path);
           const DocumentNode &target = node ? *node : *root;
           return c.get(dynamic_cast<const YamlDocumentNode &>(target));
@@ -450,7 +452,9 @@ TEST_F(YamlDocumentTest, LocationsAndNodeErrors)
   }
 
   // A byte-order mark shifts offsets but not columns.
-  const Parsed bom = Parse("\xEF\xBB\xBF" "a: 1\n");
+  const Parsed bom = Parse(
+      "\xEF\xBB\xBF"
+      "a: 1\n");
   EXPECT_EQ(RootOf(bom)->GetRequiredChildNode("a")->Location().ToString(), "<t.yaml>:1[4](6)");
 }
 
@@ -501,10 +505,10 @@ TEST_F(YamlDocumentTest, AliasesAndMergeKeys)
 // the limit; texts right at a limit are read.
 TEST_F(YamlDocumentTest, HostileInputIsRefusedFast)
 {
-  const auto nested_flow = [](std::size_t depth) {
-    return Repeat("[", depth) + Repeat("]", depth);
-  };
-  const auto nested_block = [](std::size_t depth) {
+  const auto nested_flow = [](std::size_t depth)
+  { return Repeat("[", depth) + Repeat("]", depth); };
+  const auto nested_block = [](std::size_t depth)
+  {
     std::string text;
     for (std::size_t i = 0; i < depth; ++i)
     {
@@ -513,18 +517,20 @@ TEST_F(YamlDocumentTest, HostileInputIsRefusedFast)
     return text;
   };
   // Each level holds ten aliases of the one before.
-  const auto laughs = [](int levels) {
+  const auto laughs = [](int levels)
+  {
     std::string text = "l0: &l0 [lol, lol, lol, lol, lol, lol, lol, lol, lol, lol]\n";
     for (int i = 1; i < levels; ++i)
     {
       const std::string prev = "*l" + std::to_string(i - 1);
-      text += "l" + std::to_string(i) + ": &l" + std::to_string(i) + " [" +
-              Repeat(prev + ", ", 9) + prev + "]\n";
+      text += "l" + std::to_string(i) + ": &l" + std::to_string(i) + " [" + Repeat(prev + ", ", 9) +
+              prev + "]\n";
     }
     return text;
   };
   // Each map merges the one before twice: its size doubles.
-  const auto merge_bomb = [](int levels) {
+  const auto merge_bomb = [](int levels)
+  {
     std::string text = "m0: &m0 {k: 0}\n";
     for (int i = 1; i < levels; ++i)
     {
@@ -541,7 +547,7 @@ TEST_F(YamlDocumentTest, HostileInputIsRefusedFast)
     std::string yaml;
     std::string expected;  // the logged text after the prefix; empty: accepted
   };
-  const std::string prefix = "[Yaml Document] Parse failed with exception: ";
+  const std::string prefix      = "[Yaml Document] Parse failed with exception: ";
   const std::vector<Case> cases = {
       {"flow nesting at the limit", nested_flow(256), ""},
       {"flow nesting past the limit", nested_flow(257),
@@ -581,7 +587,8 @@ TEST_F(YamlDocumentTest, HostileInputIsRefusedFast)
        "<t.yaml>:2[1](10): did not find expected ',' or ']' (while parsing a flow sequence "
        "started at line 1, column 4)"},
       {"invalid UTF-8", "a: 1\nb: \xFF\n", "<t.yaml>:2[4](8): invalid leading UTF-8 octet (#xFF)"},
-      {"control character", "a: \x01", "<t.yaml>:1[4](3): control characters are not allowed (#x1)"},
+      {"control character", "a: \x01",
+       "<t.yaml>:1[4](3): control characters are not allowed (#x1)"},
   };
 
   for (const Case &c : cases)

@@ -36,12 +36,12 @@ AttributeMap Owned(std::initializer_list<std::pair<const std::string, OwnedAttri
 
 TEST(InstrumentationScopeTest, CreateTakesOrCopiesTheAttributes)
 {
-  AttributeMap moved = Owned({{"k", int64_t{1}}});
+  AttributeMap moved     = Owned({{"k", int64_t{1}}});
   const auto from_rvalue = InstrumentationScope::Create("n", "1", "u", std::move(moved));
   EXPECT_TRUE(moved.empty());
 
   const AttributeMap kept = Owned({{"k", int64_t{1}}});
-  const auto from_const = InstrumentationScope::Create("n", "1", "u", kept);
+  const auto from_const   = InstrumentationScope::Create("n", "1", "u", kept);
   EXPECT_EQ(kept.size(), 1u);
 
   EXPECT_EQ(from_rvalue->GetAttributes(), kept);
@@ -58,7 +58,7 @@ TEST(InstrumentationScopeTest, CreateTakesOrCopiesTheAttributes)
 
 TEST(InstrumentationScopeTest, HashCoversTheConcatenatedStringsOnly)
 {
-  const auto plain     = InstrumentationScope::Create("lib", "1.0", "https://s");
+  const auto plain = InstrumentationScope::Create("lib", "1.0", "https://s");
   const auto with_attr =
       InstrumentationScope::Create("lib", "1.0", "https://s", Owned({{"k", true}}));
   EXPECT_EQ(plain->HashCode(), std::hash<std::string>{}("lib1.0https://s"));
@@ -84,11 +84,8 @@ TEST(InstrumentationScopeTest, EqualityOfStrings)
     bool equal;
   };
   const Case cases[] = {
-      {"lib", "1", "u", true},
-      {"Lib", "1", "u", false},
-      {"lib", "2", "u", false},
-      {"lib", "1", "", false},
-      {"lib1", "", "u", false},
+      {"lib", "1", "u", true}, {"Lib", "1", "u", false}, {"lib", "2", "u", false},
+      {"lib", "1", "", false}, {"lib1", "", "u", false},
   };
   const auto scope = InstrumentationScope::Create("lib", "1", "u");
   for (const Case &c : cases)
@@ -256,8 +253,8 @@ TEST(InstrumentationScopeTest, SetAttributeCopiesAndReplaces)
     text.assign("overwritten");
     temporary[0] = "changed";
   }
-  const auto expected = Owned({{"k", std::string("first")},
-                               {"list", std::vector<std::string>{"x", "y"}}});
+  const auto expected =
+      Owned({{"k", std::string("first")}, {"list", std::vector<std::string>{"x", "y"}}});
   EXPECT_EQ(scope->GetAttributes(), expected);
 
   scope->SetAttribute("k", 2.5);

@@ -38,11 +38,8 @@ TEST(ScopeConfiguratorTest, FirstAcceptingConditionWinsElseDefault)
     std::string expected;
   };
   const Case cases[] = {
-      {"a.exact", "2", "exact"},
-      {"a.other", "2", "prefix"},
-      {"b", "2", "version"},
-      {"b", "1", "default"},
-      {"", "", "default"},
+      {"a.exact", "2", "exact"}, {"a.other", "2", "prefix"}, {"b", "2", "version"},
+      {"b", "1", "default"},     {"", "", "default"},
   };
   for (const Case &c : cases)
   {
@@ -73,7 +70,7 @@ TEST(ScopeConfiguratorTest, BuiltConfiguratorIgnoresLaterConditions)
   EXPECT_EQ(first(*b), 0);
   EXPECT_EQ(second(*b), 2);
 
-  ScopeConfigurator<int> copy = second;
+  ScopeConfigurator<int> copy  = second;
   ScopeConfigurator<int> moved = std::move(copy);
   EXPECT_EQ(moved(*b), 2);
 }
@@ -95,16 +92,18 @@ TEST(ScopeConfiguratorTest, ConcurrentCallsAgree)
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
   {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 20000; ++i)
-      {
-        const std::size_t s = static_cast<std::size_t>(i + t) % scopes.size();
-        if (configurator(*scopes[s]) != expected[s])
+    threads.emplace_back(
+        [&, t]
         {
-          ++mismatches;
-        }
-      }
-    });
+          for (int i = 0; i < 20000; ++i)
+          {
+            const std::size_t s = static_cast<std::size_t>(i + t) % scopes.size();
+            if (configurator(*scopes[s]) != expected[s])
+            {
+              ++mismatches;
+            }
+          }
+        });
   }
   for (std::thread &thread : threads)
   {

@@ -15,7 +15,9 @@ class SmallLoggerProvider final : public LoggerProvider
 public:
   using LoggerProvider::GetLogger;
   nostd::shared_ptr<nerivant::logs::Logger> GetLogger(
-      nostd::string_view, nostd::string_view, nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
       const nerivant::common::KeyValueIterable *) noexcept override
   {
     return logger_;

@@ -16,7 +16,9 @@ class SmallMeterProvider final : public MeterProvider
 public:
   using MeterProvider::GetMeter;
   nostd::shared_ptr<nerivant::metrics::Meter> GetMeter(
-      nostd::string_view, nostd::string_view, nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
       const nerivant::common::KeyValueIterable *) noexcept override
   {
     return meter_;

@@ -18,10 +18,10 @@ TEST(PercentDecodeTest, Table)
       {"plain", "plain"},
       {"a%20b", "a b"},
       {"%2c%2C", ",,"},
-      {"%3D%25", "=%"},      // a decoded "%" is not decoded again
-      {"100%", "100%"},      // too short: kept
+      {"%3D%25", "=%"},  // a decoded "%" is not decoded again
+      {"100%", "100%"},  // too short: kept
       {"%4", "%4"},
-      {"%zz%20", "%zz "},    // not hexadecimal: kept, the rest still decoded
+      {"%zz%20", "%zz "},  // not hexadecimal: kept, the rest still decoded
       {"%e2%9c%93", "\xe2\x9c\x93"},
       {"%00x", std::string("\0x", 2)},
   };

@@ -35,7 +35,8 @@ public:
   void SetAttribute(nostd::string_view, const nerivant::common::AttributeValue &) noexcept override
   {
   }
-  void AddEvent(nostd::string_view, std::chrono::system_clock::time_point,
+  void AddEvent(nostd::string_view,
+                std::chrono::system_clock::time_point,
                 const nerivant::common::KeyValueIterable &) noexcept override
   {
   }
@@ -112,7 +113,9 @@ class SmallTracerProvider final : public sdk_trace::TracerProvider
 {
 public:
   nostd::shared_ptr<trace::Tracer> GetTracer(
-      nostd::string_view, nostd::string_view, nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
+      nostd::string_view,
       const nerivant::common::KeyValueIterable *) noexcept override
   {
     return tracer_;

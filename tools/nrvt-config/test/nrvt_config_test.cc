@@ -37,7 +37,7 @@ TEST(NrvtConfigValidateTest, ErrorsNameFileLineAndColumn)
   {
     SCOPED_TRACE(c.name);
     const std::string path = WriteFile(c.name, c.content);
-    const ToolRun run          = RunTool("validate " + path);
+    const ToolRun run      = RunTool("validate " + path);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, path + ":" + c.diagnostic);
     EXPECT_EQ(run.out, "");
@@ -46,26 +46,27 @@ TEST(NrvtConfigValidateTest, ErrorsNameFileLineAndColumn)
 
 TEST(NrvtConfigValidateTest, UnknownKeysAreWarningsWithSuggestions)
 {
-  const std::string path = WriteFile(
-      "typo.yaml", kProcessor +
-                       "        schedule_dealy: 100\n"
-                       "        exporter:\n"
-                       "          console: {colour: true}\n"
-                       "    - simple:\n"
-                       "        exporter:\n"
-                       "          my_exporter: {anything: [1, 2], goes: here}\n"
-                       "resource:\n"
-                       "  detection/development:\n"
-                       "    detectors: [{my_detector: {zone: a}}]\n"
-                       "  atributes: []\n"
-                       "distribution:\n"
-                       "  vendor: {private: settings}\n"
-                       "meter_provder: {}\n");
+  const std::string path =
+      WriteFile("typo.yaml", kProcessor +
+                                 "        schedule_dealy: 100\n"
+                                 "        exporter:\n"
+                                 "          console: {colour: true}\n"
+                                 "    - simple:\n"
+                                 "        exporter:\n"
+                                 "          my_exporter: {anything: [1, 2], goes: here}\n"
+                                 "resource:\n"
+                                 "  detection/development:\n"
+                                 "    detectors: [{my_detector: {zone: a}}]\n"
+                                 "  atributes: []\n"
+                                 "distribution:\n"
+                                 "  vendor: {private: settings}\n"
+                                 "meter_provder: {}\n");
   const ToolRun run = RunTool("validate " + path);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, path + ": ok\n");
   EXPECT_EQ(run.err,
-            path + ":5:9: warning: unknown key 'schedule_dealy' (did you mean 'schedule_delay'?)\n" +
+            path +
+                ":5:9: warning: unknown key 'schedule_dealy' (did you mean 'schedule_delay'?)\n" +
                 path + ":7:21: warning: unknown key 'colour'\n" + path +
                 ":14:3: warning: unknown key 'atributes' (did you mean 'attributes'?)\n" + path +
                 ":17:1: warning: unknown key 'meter_provder' (did you mean 'meter_provider'?)\n");
@@ -88,8 +89,8 @@ TEST(NrvtConfigValidateTest, EveryExampleIsValidWithoutWarnings)
 
 TEST(NrvtConfigValidateTest, KeepsGoingAndExitsWithTheWorstOutcome)
 {
-  const std::string good = WriteFile("good.yaml", "file_format: \"1.0\"\n");
-  const std::string bad  = WriteFile("bad.yaml", "file_format: \"3.0\"\n");
+  const std::string good    = WriteFile("good.yaml", "file_format: \"1.0\"\n");
+  const std::string bad     = WriteFile("bad.yaml", "file_format: \"3.0\"\n");
   const std::string missing = ::testing::TempDir() + "does_not_exist.yaml";
 
   const ToolRun invalid = RunTool("validate " + bad + " " + good);
@@ -128,8 +129,8 @@ TEST(NrvtConfigCommandLineTest, HelpVersionAndUsageErrors)
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out, std::string(NERIVANT_VERSION_TEXT) + "\n");
 
-  for (const std::string command : {"", "frobnicate", "validate --no-such-flag", "print",
-                                    "print --format xml x.yaml"})
+  for (const std::string command :
+       {"", "frobnicate", "validate --no-such-flag", "print", "print --format xml x.yaml"})
   {
     EXPECT_EQ(RunTool(command).exit_code, 2) << command;
   }

@@ -70,7 +70,8 @@ public:
   }
 
   // New baggage with `name` set; an existing entry keeps its place.
-  nostd::shared_ptr<Baggage> SetValue(nostd::string_view name, nostd::string_view value,
+  nostd::shared_ptr<Baggage> SetValue(nostd::string_view name,
+                                      nostd::string_view value,
                                       nostd::string_view metadata = {}) const
   {
     auto result = std::make_shared<Baggage>(*this);

@@ -84,7 +84,8 @@ private:
     }
   };
 
-  static std::shared_ptr<Node> MakeNode(nostd::string_view key, ContextValue value,
+  static std::shared_ptr<Node> MakeNode(nostd::string_view key,
+                                        ContextValue value,
                                         std::shared_ptr<Node> next)
   {
     return std::make_shared<Node>(key, std::move(value), std::move(next));

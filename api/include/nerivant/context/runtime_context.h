@@ -51,7 +51,8 @@ public:
 
   // A copy of `context` (the current context when null) with `key` set.
   // Nothing is attached.
-  static Context SetValue(nostd::string_view key, const ContextValue &value,
+  static Context SetValue(nostd::string_view key,
+                          const ContextValue &value,
                           const Context *context = nullptr);
 };
 }  // namespace nerivant::inline v1::context

@@ -46,12 +46,14 @@ public:
   {
     Emit(severity, body, nullptr);
   }
-  void EmitLogRecord(Severity severity, const common::AttributeValue &body,
+  void EmitLogRecord(Severity severity,
+                     const common::AttributeValue &body,
                      const common::KeyValueIterable &attributes) noexcept
   {
     Emit(severity, body, &attributes);
   }
-  void EmitLogRecord(Severity severity, const common::AttributeValue &body,
+  void EmitLogRecord(Severity severity,
+                     const common::AttributeValue &body,
                      AttributeList attributes) noexcept
   {
     const common::KeyValueIterableView<AttributeList> view{attributes};
@@ -59,7 +61,8 @@ public:
   }
 
 private:
-  void Emit(Severity severity, const common::AttributeValue &body,
+  void Emit(Severity severity,
+            const common::AttributeValue &body,
             const common::KeyValueIterable *attributes) noexcept
   {
     if (!Enabled(severity))

@@ -21,10 +21,13 @@ public:
 
   // `attributes` is read during the call only; null means none.
   virtual nostd::shared_ptr<Logger> GetLogger(
-      nostd::string_view name, nostd::string_view version = "", nostd::string_view schema_url = "",
+      nostd::string_view name,
+      nostd::string_view version                 = "",
+      nostd::string_view schema_url              = "",
       const common::KeyValueIterable *attributes = nullptr) noexcept = 0;
 
-  nostd::shared_ptr<Logger> GetLogger(nostd::string_view name, nostd::string_view version,
+  nostd::shared_ptr<Logger> GetLogger(nostd::string_view name,
+                                      nostd::string_view version,
                                       nostd::string_view schema_url,
                                       Logger::AttributeList attributes) noexcept
   {

@@ -13,7 +13,9 @@ class NoopLoggerProvider final : public LoggerProvider
 {
 public:
   using LoggerProvider::GetLogger;
-  nostd::shared_ptr<Logger> GetLogger(nostd::string_view, nostd::string_view, nostd::string_view,
+  nostd::shared_ptr<Logger> GetLogger(nostd::string_view,
+                                      nostd::string_view,
+                                      nostd::string_view,
                                       const common::KeyValueIterable *) noexcept override
   {
     return logger_;

@@ -13,7 +13,9 @@ class NoopMeterProvider final : public MeterProvider
 {
 public:
   using MeterProvider::GetMeter;
-  nostd::shared_ptr<Meter> GetMeter(nostd::string_view, nostd::string_view, nostd::string_view,
+  nostd::shared_ptr<Meter> GetMeter(nostd::string_view,
+                                    nostd::string_view,
+                                    nostd::string_view,
                                     const common::KeyValueIterable *) noexcept override
   {
     return meter_;

@@ -22,11 +22,13 @@ public:
                                      std::is_invocable_r_v<R, F &, Args...>>>
   function_ref(F &&callable) noexcept  // NOLINT(google-explicit-constructor)
       : object_(const_cast<void *>(static_cast<const void *>(std::addressof(callable)))),
-        invoke_([](void *object, Args... args) -> R {
-          return std::invoke(*static_cast<std::add_pointer_t<F>>(object),
-                             std::forward<Args>(args)...);
-        })
-  {}
+        invoke_(
+            [](void *object, Args... args) -> R {
+              return std::invoke(*static_cast<std::add_pointer_t<F>>(object),
+                                 std::forward<Args>(args)...);
+            })
+  {
+  }
 
   R operator()(Args... args) const { return invoke_(object_, std::forward<Args>(args)...); }
 

@@ -18,7 +18,8 @@ public:
   using Span::AddEvent;
 
   void SetAttribute(nostd::string_view, const common::AttributeValue &) noexcept override {}
-  void AddEvent(nostd::string_view, std::chrono::system_clock::time_point,
+  void AddEvent(nostd::string_view,
+                std::chrono::system_clock::time_point,
                 const common::KeyValueIterable &) noexcept override
   {
   }

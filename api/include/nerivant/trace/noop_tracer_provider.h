@@ -14,7 +14,8 @@ public:
   NoopTracerProvider() : tracer_(std::make_shared<NoopTracer>()) {}
 
   nostd::shared_ptr<Tracer> GetTracer(
-      nostd::string_view /* name */, nostd::string_view /* version */ = {},
+      nostd::string_view /* name */,
+      nostd::string_view /* version */                  = {},
       nostd::string_view /* schema_url */               = {},
       const common::KeyValueIterable * /* attributes */ = nullptr) noexcept override
   {

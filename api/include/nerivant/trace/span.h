@@ -26,7 +26,8 @@ public:
   virtual void SetAttribute(nostd::string_view key,
                             const common::AttributeValue &value) noexcept = 0;
 
-  virtual void AddEvent(nostd::string_view name, std::chrono::system_clock::time_point timestamp,
+  virtual void AddEvent(nostd::string_view name,
+                        std::chrono::system_clock::time_point timestamp,
                         const common::KeyValueIterable &attributes) noexcept = 0;
 
   void AddEvent(nostd::string_view name) noexcept

@@ -20,7 +20,10 @@ public:
   SpanContext() noexcept : trace_state_(TraceState::GetDefault()) {}
 
   // A null `trace_state` stands for the empty one, so trace_state() is never null.
-  SpanContext(TraceId trace_id, SpanId span_id, TraceFlags trace_flags, bool is_remote,
+  SpanContext(TraceId trace_id,
+              SpanId span_id,
+              TraceFlags trace_flags,
+              bool is_remote,
               nostd::shared_ptr<TraceState> trace_state = TraceState::GetDefault()) noexcept
       : trace_id_(trace_id),
         span_id_(span_id),

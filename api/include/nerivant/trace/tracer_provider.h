@@ -15,7 +15,9 @@ public:
   virtual ~TracerProvider() = default;
 
   virtual nostd::shared_ptr<Tracer> GetTracer(
-      nostd::string_view name, nostd::string_view version = {}, nostd::string_view schema_url = {},
+      nostd::string_view name,
+      nostd::string_view version                 = {},
+      nostd::string_view schema_url              = {},
       const common::KeyValueIterable *attributes = nullptr) noexcept = 0;
 };
 }  // namespace nerivant::inline v1::trace

@@ -25,7 +25,7 @@ const char *LevelToString(LogLevel level) noexcept;
 class LogHandler
 {
 public:
-  virtual ~LogHandler() = default;
+  virtual ~LogHandler()                                                     = default;
   virtual void Handle(LogLevel level,
                       const char *file,
                       int line,
@@ -60,7 +60,7 @@ public:
 // Logging for the SDK's own code. The message is only composed when the
 // current level admits it and a handler is installed; `message` is a stream
 // expression such as  "parsed " << count << " keys".
-#define NRVT_INTERNAL_LOG(level, message)                                                     \
+#define NRVT_INTERNAL_LOG(level, message)                                                      \
   do                                                                                           \
   {                                                                                            \
     using ::nerivant::sdk::common::internal_log::GlobalLogHandler;                             \

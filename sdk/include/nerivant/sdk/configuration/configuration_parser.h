@@ -56,10 +56,10 @@ public:
   ParseContainerResourceDetectorConfiguration(const std::unique_ptr<DocumentNode> &node) const;
   std::unique_ptr<HostResourceDetectorConfiguration> ParseHostResourceDetectorConfiguration(
       const std::unique_ptr<DocumentNode> &node) const;
-  std::unique_ptr<ProcessResourceDetectorConfiguration>
-  ParseProcessResourceDetectorConfiguration(const std::unique_ptr<DocumentNode> &node) const;
-  std::unique_ptr<ServiceResourceDetectorConfiguration>
-  ParseServiceResourceDetectorConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ProcessResourceDetectorConfiguration> ParseProcessResourceDetectorConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ServiceResourceDetectorConfiguration> ParseServiceResourceDetectorConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
   std::unique_ptr<ExtensionResourceDetectorConfiguration>
   ParseResourceDetectorExtensionConfiguration(const std::string &name,
                                               std::unique_ptr<DocumentNode> node) const;
@@ -206,11 +206,11 @@ public:
                                                 std::unique_ptr<DocumentNode> node) const;
   std::unique_ptr<MetricProducerConfiguration> ParseMetricProducerConfiguration(
       const std::unique_ptr<DocumentNode> &node) const;
-  std::unique_ptr<OpenCensusMetricProducerConfiguration>
-  ParseOpenCensusMetricProducerConfiguration(const std::unique_ptr<DocumentNode> &node) const;
-  std::unique_ptr<ExtensionMetricProducerConfiguration>
-  ParseExtensionMetricProducerConfiguration(const std::string &name,
-                                            std::unique_ptr<DocumentNode> node) const;
+  std::unique_ptr<OpenCensusMetricProducerConfiguration> ParseOpenCensusMetricProducerConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ExtensionMetricProducerConfiguration> ParseExtensionMetricProducerConfiguration(
+      const std::string &name,
+      std::unique_ptr<DocumentNode> node) const;
   std::unique_ptr<ViewConfiguration> ParseViewConfiguration(
       const std::unique_ptr<DocumentNode> &node) const;
   std::unique_ptr<ViewSelectorConfiguration> ParseViewSelectorConfiguration(
@@ -256,23 +256,23 @@ public:
       const std::unique_ptr<DocumentNode> &node) const;
   std::unique_ptr<LogRecordProcessorConfiguration> ParseLogRecordProcessorConfiguration(
       const std::unique_ptr<DocumentNode> &node) const;
-  std::unique_ptr<BatchLogRecordProcessorConfiguration>
-  ParseBatchLogRecordProcessorConfiguration(const std::unique_ptr<DocumentNode> &node) const;
-  std::unique_ptr<SimpleLogRecordProcessorConfiguration>
-  ParseSimpleLogRecordProcessorConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<BatchLogRecordProcessorConfiguration> ParseBatchLogRecordProcessorConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<SimpleLogRecordProcessorConfiguration> ParseSimpleLogRecordProcessorConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
   std::unique_ptr<ExtensionLogRecordProcessorConfiguration>
   ParseExtensionLogRecordProcessorConfiguration(const std::string &name,
                                                 std::unique_ptr<DocumentNode> node) const;
   std::unique_ptr<LogRecordExporterConfiguration> ParseLogRecordExporterConfiguration(
       const std::unique_ptr<DocumentNode> &node) const;
-  std::unique_ptr<NwpHttpLogRecordExporterConfiguration>
-  ParseNwpHttpLogRecordExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
-  std::unique_ptr<NwpGrpcLogRecordExporterConfiguration>
-  ParseNwpGrpcLogRecordExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
-  std::unique_ptr<NwpFileLogRecordExporterConfiguration>
-  ParseNwpFileLogRecordExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
-  std::unique_ptr<ConsoleLogRecordExporterConfiguration>
-  ParseConsoleLogRecordExporterConfiguration(const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<NwpHttpLogRecordExporterConfiguration> ParseNwpHttpLogRecordExporterConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<NwpGrpcLogRecordExporterConfiguration> ParseNwpGrpcLogRecordExporterConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<NwpFileLogRecordExporterConfiguration> ParseNwpFileLogRecordExporterConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
+  std::unique_ptr<ConsoleLogRecordExporterConfiguration> ParseConsoleLogRecordExporterConfiguration(
+      const std::unique_ptr<DocumentNode> &node) const;
   std::unique_ptr<ExtensionLogRecordExporterConfiguration>
   ParseExtensionLogRecordExporterConfiguration(const std::string &name,
                                                std::unique_ptr<DocumentNode> node) const;

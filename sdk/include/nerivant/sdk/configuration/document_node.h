@@ -35,10 +35,10 @@ public:
 
   // Conversions of this node's own substituted scalar; throw for a map or
   // a sequence.
-  virtual bool AsBoolean() const       = 0;
+  virtual bool AsBoolean() const        = 0;
   virtual std::size_t AsInteger() const = 0;
-  virtual double AsDouble() const      = 0;
-  virtual std::string AsString() const = 0;
+  virtual double AsDouble() const       = 0;
+  virtual std::string AsString() const  = 0;
 
   // A plain (unquoted) null scalar such as "key:", "~" or "null".
   virtual bool IsNull() const = 0;
@@ -52,15 +52,15 @@ public:
   // when its substituted text is empty. Defaulted getters return the default
   // when the entry is missing or its substituted text is empty; conversion
   // errors are thrown, never replaced by the default.
-  virtual bool GetRequiredBoolean(const std::string &name) const                          = 0;
-  virtual bool GetBoolean(const std::string &name, bool default_value) const              = 0;
-  virtual std::size_t GetRequiredInteger(const std::string &name) const                   = 0;
+  virtual bool GetRequiredBoolean(const std::string &name) const                           = 0;
+  virtual bool GetBoolean(const std::string &name, bool default_value) const               = 0;
+  virtual std::size_t GetRequiredInteger(const std::string &name) const                    = 0;
   virtual std::size_t GetInteger(const std::string &name, std::size_t default_value) const = 0;
   // No value when the entry is missing, null, or empty after substitution.
-  virtual std::optional<std::size_t> GetOptionalInteger(const std::string &name) const = 0;
+  virtual std::optional<std::size_t> GetOptionalInteger(const std::string &name) const   = 0;
   virtual int64_t GetSignedInteger(const std::string &name, int64_t default_value) const = 0;
   virtual double GetRequiredDouble(const std::string &name) const                        = 0;
-  virtual double GetDouble(const std::string &name, double default_value) const         = 0;
+  virtual double GetDouble(const std::string &name, double default_value) const          = 0;
   virtual std::string GetRequiredString(const std::string &name) const                   = 0;
   virtual std::string GetString(const std::string &name,
                                 const std::string &default_value) const                  = 0;
@@ -71,7 +71,7 @@ public:
 
   // Number of children (map entries or sequence items; 0 for a scalar) and
   // the child at `index`, which must be below that number.
-  virtual std::size_t num_children() const                           = 0;
+  virtual std::size_t num_children() const                                = 0;
   virtual std::unique_ptr<DocumentNode> GetChild(std::size_t index) const = 0;
 
   // Entries of a map, in document order.
@@ -100,20 +100,20 @@ public:
 class DocumentNodeConstIteratorImpl
 {
 public:
-  virtual ~DocumentNodeConstIteratorImpl()                                  = default;
-  virtual void Next()                                                       = 0;
-  virtual std::unique_ptr<DocumentNode> Item() const                        = 0;
-  virtual bool Equal(const DocumentNodeConstIteratorImpl *other) const      = 0;
+  virtual ~DocumentNodeConstIteratorImpl()                             = default;
+  virtual void Next()                                                  = 0;
+  virtual std::unique_ptr<DocumentNode> Item() const                   = 0;
+  virtual bool Equal(const DocumentNodeConstIteratorImpl *other) const = 0;
 };
 
 class PropertiesNodeConstIteratorImpl
 {
 public:
-  virtual ~PropertiesNodeConstIteratorImpl()                                = default;
-  virtual void Next()                                                       = 0;
-  virtual std::string Name() const                                          = 0;
-  virtual std::unique_ptr<DocumentNode> Value() const                       = 0;
-  virtual bool Equal(const PropertiesNodeConstIteratorImpl *other) const    = 0;
+  virtual ~PropertiesNodeConstIteratorImpl()                             = default;
+  virtual void Next()                                                    = 0;
+  virtual std::string Name() const                                       = 0;
+  virtual std::unique_ptr<DocumentNode> Value() const                    = 0;
+  virtual bool Equal(const PropertiesNodeConstIteratorImpl *other) const = 0;
 };
 
 // Iterates over the items of a sequence node. Move-only; compare only with
@@ -123,7 +123,8 @@ class DocumentNodeConstIterator
 public:
   explicit DocumentNodeConstIterator(std::unique_ptr<DocumentNodeConstIteratorImpl> impl)
       : impl_(std::move(impl))
-  {}
+  {
+  }
   DocumentNodeConstIterator(DocumentNodeConstIterator &&)            = default;
   DocumentNodeConstIterator &operator=(DocumentNodeConstIterator &&) = default;
 
@@ -152,7 +153,8 @@ class PropertiesNodeConstIterator
 public:
   explicit PropertiesNodeConstIterator(std::unique_ptr<PropertiesNodeConstIteratorImpl> impl)
       : impl_(std::move(impl))
-  {}
+  {
+  }
   PropertiesNodeConstIterator(PropertiesNodeConstIterator &&)            = default;
   PropertiesNodeConstIterator &operator=(PropertiesNodeConstIterator &&) = default;
 

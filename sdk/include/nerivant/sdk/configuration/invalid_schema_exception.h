@@ -14,7 +14,8 @@ class InvalidSchemaException : public std::runtime_error
 public:
   InvalidSchemaException(const DocumentNodeLocation &location, const std::string &message)
       : std::runtime_error(message), location(location)
-  {}
+  {
+  }
 
   DocumentNodeLocation location;
 };

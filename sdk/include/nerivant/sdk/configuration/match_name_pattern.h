@@ -21,10 +21,10 @@ namespace nerivant::inline v1::sdk::configuration
 constexpr bool MatchNamePattern(nostd::string_view pattern, nostd::string_view name) noexcept
 {
   constexpr std::size_t kNoStar = nostd::string_view::npos;
-  std::size_t i         = 0;  // position in the pattern
-  std::size_t k         = 0;  // position in the name
-  std::size_t star      = kNoStar;
-  std::size_t star_name = 0;  // name position the remembered star was taken at
+  std::size_t i                 = 0;  // position in the pattern
+  std::size_t k                 = 0;  // position in the name
+  std::size_t star              = kNoStar;
+  std::size_t star_name         = 0;  // name position the remembered star was taken at
   while (k < name.size())
   {
     if (i < pattern.size() && (pattern[i] == '?' || pattern[i] == name[k]))

@@ -14,7 +14,8 @@ class ParentBasedSamplerBuilder
 public:
   virtual ~ParentBasedSamplerBuilder() = default;
   virtual std::unique_ptr<sdk::trace::Sampler> Build(
-      const ParentBasedSamplerConfiguration *model, std::unique_ptr<sdk::trace::Sampler> &&root,
+      const ParentBasedSamplerConfiguration *model,
+      std::unique_ptr<sdk::trace::Sampler> &&root,
       std::unique_ptr<sdk::trace::Sampler> &&remote_parent_sampled,
       std::unique_ptr<sdk::trace::Sampler> &&remote_parent_not_sampled,
       std::unique_ptr<sdk::trace::Sampler> &&local_parent_sampled,

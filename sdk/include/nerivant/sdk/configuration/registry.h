@@ -449,7 +449,8 @@ public:
     return Find(extension_sampler_builders_, name);
   }
   void SetExtensionComposableSamplerBuilder(
-      const std::string &name, std::unique_ptr<ExtensionComposableSamplerBuilder> &&builder)
+      const std::string &name,
+      std::unique_ptr<ExtensionComposableSamplerBuilder> &&builder)
   {
     extension_composable_sampler_builders_.insert_or_assign(name, std::move(builder));
   }
@@ -478,7 +479,8 @@ public:
     return Find(extension_span_processor_builders_, name);
   }
   void SetExtensionPushMetricExporterBuilder(
-      const std::string &name, std::unique_ptr<ExtensionPushMetricExporterBuilder> &&builder)
+      const std::string &name,
+      std::unique_ptr<ExtensionPushMetricExporterBuilder> &&builder)
   {
     extension_push_metric_exporter_builders_.insert_or_assign(name, std::move(builder));
   }
@@ -488,7 +490,8 @@ public:
     return Find(extension_push_metric_exporter_builders_, name);
   }
   void SetExtensionPullMetricExporterBuilder(
-      const std::string &name, std::unique_ptr<ExtensionPullMetricExporterBuilder> &&builder)
+      const std::string &name,
+      std::unique_ptr<ExtensionPullMetricExporterBuilder> &&builder)
   {
     extension_pull_metric_exporter_builders_.insert_or_assign(name, std::move(builder));
   }
@@ -498,7 +501,8 @@ public:
     return Find(extension_pull_metric_exporter_builders_, name);
   }
   void SetExtensionLogRecordExporterBuilder(
-      const std::string &name, std::unique_ptr<ExtensionLogRecordExporterBuilder> &&builder)
+      const std::string &name,
+      std::unique_ptr<ExtensionLogRecordExporterBuilder> &&builder)
   {
     extension_log_record_exporter_builders_.insert_or_assign(name, std::move(builder));
   }
@@ -508,7 +512,8 @@ public:
     return Find(extension_log_record_exporter_builders_, name);
   }
   void SetExtensionLogRecordProcessorBuilder(
-      const std::string &name, std::unique_ptr<ExtensionLogRecordProcessorBuilder> &&builder)
+      const std::string &name,
+      std::unique_ptr<ExtensionLogRecordProcessorBuilder> &&builder)
   {
     extension_log_record_processor_builders_.insert_or_assign(name, std::move(builder));
   }
@@ -528,7 +533,8 @@ public:
     return Find(extension_metric_producer_builders_, name);
   }
   void SetExtensionResourceDetectorBuilder(
-      const std::string &name, std::unique_ptr<ExtensionResourceDetectorBuilder> &&builder)
+      const std::string &name,
+      std::unique_ptr<ExtensionResourceDetectorBuilder> &&builder)
   {
     extension_resource_detector_builders_.insert_or_assign(name, std::move(builder));
   }

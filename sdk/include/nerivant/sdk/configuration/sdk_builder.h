@@ -33,7 +33,8 @@ public:
   std::unique_ptr<context::propagation::TextMapPropagator> CreatePropagator(
       const std::unique_ptr<PropagatorConfiguration> &model) const;
 
-  void SetResourceAttribute(sdk::common::AttributeMap &map, const std::string &name,
+  void SetResourceAttribute(sdk::common::AttributeMap &map,
+                            const std::string &name,
                             const AttributeValueConfiguration *value) const;
 
   std::unique_ptr<sdk::resource::ResourceDetector> CreateResourceDetector(

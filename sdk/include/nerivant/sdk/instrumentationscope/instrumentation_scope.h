@@ -24,8 +24,8 @@ class InstrumentationScope
 public:
   // Takes the attribute map over; the caller's map is left empty.
   static std::unique_ptr<InstrumentationScope> Create(nostd::string_view name,
-                                                      nostd::string_view version    = "",
-                                                      nostd::string_view schema_url = "",
+                                                      nostd::string_view version             = "",
+                                                      nostd::string_view schema_url          = "",
                                                       sdk::common::AttributeMap &&attributes = {});
 
   // Copies the attribute map; the caller's map is left as it was.

@@ -46,11 +46,9 @@ public:
     // A condition accepting the scopes whose name is exactly `name`.
     Builder &AddConditionNameEquals(nostd::string_view name, T config)
     {
-      return AddCondition(
-          [name = std::string(name)](const InstrumentationScope &scope) {
-            return scope.GetName() == name;
-          },
-          std::move(config));
+      return AddCondition([name = std::string(name)](const InstrumentationScope &scope)
+                          { return scope.GetName() == name; },
+                          std::move(config));
     }
 
     ScopeConfigurator Build() const { return ScopeConfigurator(default_config_, conditions_); }
@@ -78,7 +76,8 @@ public:
 private:
   ScopeConfigurator(T default_config, std::vector<Condition> conditions)
       : default_config_(std::move(default_config)), conditions_(std::move(conditions))
-  {}
+  {
+  }
 
   T default_config_;
   std::vector<Condition> conditions_;

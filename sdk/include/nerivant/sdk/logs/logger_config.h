@@ -14,7 +14,8 @@ public:
   // Same as Default().
   LoggerConfig() noexcept = default;
 
-  static LoggerConfig Create(bool enabled, nerivant::logs::Severity minimum_severity,
+  static LoggerConfig Create(bool enabled,
+                             nerivant::logs::Severity minimum_severity,
                              bool trace_based) noexcept;
 
   // Enabled, no minimum severity, not trace-based: every record is kept.

@@ -76,7 +76,9 @@ struct DropPointData
 {
 };
 
-using PointType =
-    nostd::variant<SumPointData, HistogramPointData, Base2ExponentialHistogramPointData,
-                   LastValuePointData, DropPointData>;
+using PointType = nostd::variant<SumPointData,
+                                 HistogramPointData,
+                                 Base2ExponentialHistogramPointData,
+                                 LastValuePointData,
+                                 DropPointData>;
 }  // namespace nerivant::inline v1::sdk::metrics

@@ -17,7 +17,8 @@ public:
   explicit Resource(const ResourceAttributes &attributes) : attributes_(attributes) {}
   Resource(const ResourceAttributes &attributes, const std::string &schema_url)
       : attributes_(attributes), schema_url_(schema_url)
-  {}
+  {
+  }
 
   // A new resource with the attributes of both. Where a name is on both
   // sides, `other`'s value wins; `other`'s schema URL wins unless it is empty.

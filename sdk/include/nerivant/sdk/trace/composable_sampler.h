@@ -19,8 +19,10 @@ public:
   virtual ~ComposableSampler() = default;
 
   virtual SamplingIntent GetSamplingIntent(
-      const nerivant::trace::SpanContext &parent_context, nerivant::trace::TraceId trace_id,
-      nostd::string_view name, nerivant::trace::SpanKind span_kind,
+      const nerivant::trace::SpanContext &parent_context,
+      nerivant::trace::TraceId trace_id,
+      nostd::string_view name,
+      nerivant::trace::SpanKind span_kind,
       const nerivant::common::KeyValueIterable &attributes,
       const nerivant::trace::SpanContextKeyValueIterable &links) = 0;
 

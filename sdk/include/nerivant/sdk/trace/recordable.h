@@ -40,7 +40,8 @@ public:
   virtual void SetAttribute(nostd::string_view key,
                             const nerivant::common::AttributeValue &value) noexcept = 0;
 
-  virtual void AddEvent(nostd::string_view name, std::chrono::system_clock::time_point timestamp,
+  virtual void AddEvent(nostd::string_view name,
+                        std::chrono::system_clock::time_point timestamp,
                         const nerivant::common::KeyValueIterable &attributes) noexcept = 0;
 
   virtual void AddLink(const nerivant::trace::SpanContext &span_context,

@@ -21,8 +21,10 @@ public:
   // `parent_context` is invalid for a root span. `trace_id` is the new
   // span's (the parent's, or a fresh one for a root).
   virtual SamplingResult ShouldSample(
-      const nerivant::trace::SpanContext &parent_context, nerivant::trace::TraceId trace_id,
-      nostd::string_view name, nerivant::trace::SpanKind span_kind,
+      const nerivant::trace::SpanContext &parent_context,
+      nerivant::trace::TraceId trace_id,
+      nostd::string_view name,
+      nerivant::trace::SpanKind span_kind,
       const nerivant::common::KeyValueIterable &attributes,
       const nerivant::trace::SpanContextKeyValueIterable &links) = 0;
 
