@@ -1,1 +1,0 @@
-list(APPEND NERIVANT_API_SOURCES ${CMAKE_CURRENT_LIST_DIR}/baggage_propagator.cc)
