@@ -7,7 +7,11 @@ packages=(
   cmake make g++ clang libclang-rt-14-dev
   libyaml-dev libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev  # the nrvt-config tool
-  libyaml-cpp-dev  # benchmarks only: the reference parser measured beside ours
+  clang-format-14  # the format check of scripts/test.sh
+  # Benchmarks only: the references measured beside our code.
+  libyaml-cpp-dev   # YAML parsing
+  libspdlog-dev     # per-event cost of an asynchronous logger
+  prometheus-cpp-dev  # metrics recording and exposition
 )
 
 missing=()
