@@ -1,9 +1,12 @@
 # Helpers shared by every target of the project.
 
 # Strict warnings for our own code only; consumers of the installed package
-# never inherit them.
+# never inherit them. Source paths in __FILE__ (and so in log lines) are
+# relative to the repository, the same on every machine and in every build
+# tree.
 function(nerivant_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+                                           -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endfunction()
 
 # nerivant_library(<component> SOURCES ... [PUBLIC_LINK ...] [PRIVATE_LINK ...])
@@ -34,13 +37,21 @@ endfunction()
 
 # nerivant_test(<name> SOURCES ... LINK ... [LABELS ...]): a GoogleTest
 # executable whose tests are registered with ctest one by one, each labelled
-# "unit" and with LABELS.
+# "unit" and with LABELS. Every executable labelled "threads" is also a
+# dependency of the target threads_tests, so that a ThreadSanitizer tree can
+# build exactly the tests it runs.
 function(nerivant_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest_main)
   nerivant_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+  if("threads" IN_LIST ARG_LABELS)
+    if(NOT TARGET threads_tests)
+      add_custom_target(threads_tests)
+    endif()
+    add_dependencies(threads_tests ${name})
+  endif()
   if(ARG_LABELS)
     # gtest_discover_tests spreads a list-valued property over several
     # arguments, so further labels are set once ctest has read the tests.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's test command. On a fresh Debian 12 machine it installs what is
-# missing, then builds two trees and runs every test in both:
+# missing, checks that every C++ file is formatted, then builds these trees
+# and runs their tests:
 #   build/release  RelWithDebInfo with g++ (also runs the install test)
 #   build/asan     AddressSanitizer + UndefinedBehaviorSanitizer with clang,
 #                  halting on the first error
@@ -15,6 +16,29 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 "$root/scripts/install_deps.sh"
 
+# Formatting: the repository's .clang-format, applied by Debian's clang-format
+# 14 (other versions format differently).
+echo "=== format check"
+list_sources() {
+  if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+    git -C "$root" ls-files -- '*.cc' '*.h'
+  else
+    (cd "$root" && find api sdk tools bench fuzz examples -name '*.cc' -o -name '*.h')
+  fi
+}
+# Compares the formatted text with the file: --dry-run of clang-format 14
+# flags "inline" namespace comments that formatting leaves unchanged.
+unformatted=()
+while IFS= read -r file; do
+  clang-format-14 "$root/$file" | cmp -s - "$root/$file" || unformatted+=("$file")
+done < <(list_sources)
+if [ ${#unformatted[@]} -ne 0 ]; then
+  printf '  %s\n' "${unformatted[@]}" >&2
+  echo "=== these files are not formatted; fix them with:" >&2
+  echo "    cd $root && clang-format-14 -i ${unformatted[*]}" >&2
+  exit 1
+fi
+
 configure_build_test() {
   local dir=$1
   shift
@@ -23,7 +47,7 @@ configure_build_test() {
   echo "=== $dir: build"
   cmake --build "$dir" -j "$jobs"
   echo "=== $dir: test"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --no-tests=error
 }
 
 CC=gcc CXX=g++ configure_build_test "$build_root/release"
@@ -39,10 +63,7 @@ echo "=== $tsan_dir: configure"
 CC=clang CXX=clang++ cmake -S "$root" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNERIVANT_SANITIZE_THREAD=ON -DNERIVANT_BUILD_BENCHMARKS=OFF -DNERIVANT_BUILD_TOOLS=OFF
 echo "=== $tsan_dir: build (only the tests labelled threads)"
-# Keep this list in step with the tests labelled "threads".
-cmake --build "$tsan_dir" -j "$jobs" --target common_test api_context_test api_trace_test \
-  api_propagation_test metrics_logs_api_test metrics_sdk_test instrumentation_scope_test \
-  sdk_builder_test
+cmake --build "$tsan_dir" -j "$jobs" --target threads_tests
 echo "=== $tsan_dir: test"
 ctest --test-dir "$tsan_dir" --output-on-failure -j "$jobs" -L threads --no-tests=error
 

@@ -6,10 +6,9 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "nerivant/context/propagation/noop_propagator.h"
+#include "nerivant/testing/concurrent_run.h"
 #include "nerivant/trace/propagation/http_trace_context.h"
 #include "propagation_test_helpers.h"
 
@@ -45,52 +44,30 @@ TEST(GlobalTextMapPropagatorTest, NullInstallsAFreshNoopPropagator)
 // the sanitizer build checks that none is used after being released.
 TEST(GlobalTextMapPropagatorTest, ReadersSeeAValidPropagatorWhileOthersSet)
 {
-  std::atomic<bool> stop{false};
   std::atomic<int> null_seen{0};
-  std::vector<std::thread> readers;
-  for (int i = 0; i < 3; ++i)
-  {
-    readers.emplace_back(
-        [&]
+  const auto overlapping = nerivant::testing::RunReadersDuringWrites(
+      3,
+      [&]
+      {
+        thread_local nerivant::test::MapCarrier carrier(
+            std::map<std::string, std::string>{{"traceparent", "x"}});
+        const auto propagator = GlobalTextMapPropagator::GetGlobalPropagator();
+        if (!propagator)
         {
-          nerivant::test::MapCarrier carrier(
-              std::map<std::string, std::string>{{"traceparent", "x"}});
-          while (!stop.load())
-          {
-            const auto propagator = GlobalTextMapPropagator::GetGlobalPropagator();
-            if (!propagator)
-            {
-              ++null_seen;
-              continue;
-            }
-            nerivant::context::Context ctx;
-            propagator->Extract(carrier, ctx);
-            propagator->Inject(carrier, ctx);
-          }
-        });
-  }
-  std::vector<std::thread> writers;
-  for (int i = 0; i < 2; ++i)
-  {
-    writers.emplace_back(
-        []
-        {
-          for (int n = 0; n < 2000; ++n)
-          {
-            GlobalTextMapPropagator::SetGlobalPropagator(
-                n % 2 ? nullptr : std::make_shared<HttpTraceContext>());
-          }
-        });
-  }
-  for (auto &writer : writers)
-  {
-    writer.join();
-  }
-  stop = true;
-  for (auto &reader : readers)
-  {
-    reader.join();
-  }
+          ++null_seen;
+          return;
+        }
+        nerivant::context::Context ctx;
+        propagator->Extract(carrier, ctx);
+        propagator->Inject(carrier, ctx);
+      },
+      2,
+      [](int n)
+      {
+        GlobalTextMapPropagator::SetGlobalPropagator(n % 2 ? nullptr
+                                                           : std::make_shared<HttpTraceContext>());
+      });
+  EXPECT_GE(overlapping, 1000);
   EXPECT_EQ(null_seen.load(), 0);
   GlobalTextMapPropagator::SetGlobalPropagator(nullptr);
 }

@@ -3,7 +3,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "nerivant/logs/provider.h"
 #include "nerivant/metrics/noop_meter_provider.h"
 #include "nerivant/metrics/provider.h"
+#include "nerivant/testing/concurrent_run.h"
 
 namespace nerivant
 {
@@ -160,43 +160,20 @@ TYPED_TEST(ProviderSlotTest, SetProviderIsReturnedAndReleasedWhenReplaced)
 
 TYPED_TEST(ProviderSlotTest, ReadersAlwaysGetAUsableProviderWhileOthersSet)
 {
-  using Slot                = TypeParam;
-  constexpr int kReaders    = 4;
-  constexpr int kWriters    = 2;
-  constexpr int kIterations = 20000;
+  using Slot = TypeParam;
   std::atomic<int> failures{0};
-
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kReaders; ++i)
-  {
-    threads.emplace_back(
-        [&failures]
+  const auto overlapping = nerivant::testing::RunReadersDuringWrites(
+      4,
+      [&failures]
+      {
+        auto provider = Slot::Get();
+        if (!provider || !Slot::Use(*provider))
         {
-          for (int n = 0; n < kIterations; ++n)
-          {
-            auto provider = Slot::Get();
-            if (!provider || !Slot::Use(*provider))
-            {
-              ++failures;
-            }
-          }
-        });
-  }
-  for (int i = 0; i < kWriters; ++i)
-  {
-    threads.emplace_back(
-        []
-        {
-          for (int n = 0; n < kIterations; ++n)
-          {
-            Slot::Set(n % 2 == 0 ? std::make_shared<typename Slot::Test>() : nullptr);
-          }
-        });
-  }
-  for (auto &thread : threads)
-  {
-    thread.join();
-  }
+          ++failures;
+        }
+      },
+      2, [](int n) { Slot::Set(n % 2 == 0 ? std::make_shared<typename Slot::Test>() : nullptr); });
+  EXPECT_GE(overlapping, 1000);
   EXPECT_EQ(failures.load(), 0);
 }
 

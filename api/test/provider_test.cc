@@ -4,9 +4,8 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
-#include <vector>
 
+#include "nerivant/testing/concurrent_run.h"
 #include "nerivant/trace/noop_tracer_provider.h"
 
 namespace trace = nerivant::trace;
@@ -54,44 +53,24 @@ TEST(TraceProviderTest, NullInstallsAFreshNoopProvider)
 // sanitizer build checks that no provider is used after being released.
 TEST(TraceProviderTest, ReadersSeeAValidProviderWhileOthersSet)
 {
-  std::atomic<bool> stop{false};
   std::atomic<int> null_seen{0};
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 3; ++i)
-  {
-    threads.emplace_back(
-        [&]
+  const auto overlapping = nerivant::testing::RunReadersDuringWrites(
+      3,
+      [&]
+      {
+        const auto provider = trace::Provider::GetTracerProvider();
+        const auto tracer   = provider ? provider->GetTracer("reader") : nullptr;
+        if (!tracer || !tracer->StartSpan("span"))
         {
-          while (!stop.load())
-          {
-            const auto provider = trace::Provider::GetTracerProvider();
-            const auto tracer   = provider ? provider->GetTracer("reader") : nullptr;
-            if (!tracer || !tracer->StartSpan("span"))
-            {
-              ++null_seen;
-            }
-          }
-        });
-  }
-  for (int i = 0; i < 2; ++i)
-  {
-    threads.emplace_back(
-        []
-        {
-          for (int n = 0; n < 2000; ++n)
-          {
-            trace::Provider::SetTracerProvider(n % 2 ? nullptr
-                                                     : std::make_shared<TestTracerProvider>());
-          }
-        });
-  }
-  threads[3].join();
-  threads[4].join();
-  stop = true;
-  for (int i = 0; i < 3; ++i)
-  {
-    threads[i].join();
-  }
+          ++null_seen;
+        }
+      },
+      2,
+      [](int n) {
+        trace::Provider::SetTracerProvider(n % 2 ? nullptr
+                                                 : std::make_shared<TestTracerProvider>());
+      });
+  EXPECT_GE(overlapping, 1000);
   EXPECT_EQ(null_seen.load(), 0);
   trace::Provider::SetTracerProvider(nullptr);
 }

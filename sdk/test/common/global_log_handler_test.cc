@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "nerivant/testing/concurrent_run.h"
 
 using namespace nerivant::sdk::common::internal_log;
 
@@ -17,16 +17,18 @@ class RecordingHandler : public LogHandler
 {
 public:
   void Handle(LogLevel level,
-              const char * /* file */,
-              int /* line */,
+              const char *file,
+              int line,
               const char *msg,
               const nerivant::sdk::common::AttributeMap & /* attributes */) noexcept override
   {
     std::lock_guard<std::mutex> lock(mutex);
     lines.emplace_back(std::string(LevelToString(level)) + ": " + msg);
+    places.emplace_back(std::string(file) + ":" + std::to_string(line));
   }
   std::mutex mutex;
   std::vector<std::string> lines;
+  std::vector<std::string> places;
 };
 
 // Restores the process-wide handler and level after each test.
@@ -82,6 +84,27 @@ TEST_F(GlobalLogHandlerTest, LevelFiltersAndMessageIsOnlyComposedWhenAdmitted)
   EXPECT_EQ(handler->lines.size(), 2u);
 }
 
+// The build's own paths must not leak into log lines: the file is named
+// relative to the repository, without extension, wherever it was built.
+TEST_F(GlobalLogHandlerTest, LinesNameTheSourceFileRelativeToTheRepository)
+{
+  auto handler = std::make_shared<RecordingHandler>();
+  GlobalLogHandler::SetLogHandler(handler);
+  const int line = __LINE__ + 1;
+  NRVT_LOG_ERROR("here");
+  EXPECT_EQ(handler->places, (std::vector<std::string>{"sdk/test/common/global_log_handler_test:" +
+                                                       std::to_string(line)}));
+}
+
+TEST(SourceFileNameTest, OnlyTheLastComponentLosesItsExtension)
+{
+  using detail::SourceFileWithoutExtension;
+  EXPECT_STREQ(SourceFileWithoutExtension("sdk/src/a.b/file.cc").text, "sdk/src/a.b/file");
+  EXPECT_STREQ(SourceFileWithoutExtension("sdk/src/a.b/file").text, "sdk/src/a.b/file");
+  EXPECT_STREQ(SourceFileWithoutExtension("header.h").text, "header");
+  EXPECT_STREQ(SourceFileWithoutExtension("").text, "");
+}
+
 TEST_F(GlobalLogHandlerTest, NoHandlerMeansNoOutput)
 {
   GlobalLogHandler::SetLogHandler(nullptr);
@@ -95,36 +118,17 @@ TEST_F(GlobalLogHandlerTest, ConcurrentLoggingAndHandlerSwaps)
   auto first  = std::make_shared<RecordingHandler>();
   auto second = std::make_shared<RecordingHandler>();
   GlobalLogHandler::SetLogHandler(first);
-  std::atomic<bool> stop{false};
-  std::thread swapper(
-      [&]()
+  const auto overlapping = nerivant::testing::RunReadersDuringWrites(
+      3, [] { NRVT_LOG_ERROR("line"); }, 1,
+      [&](int i)
       {
-        for (int i = 0; i < 1000; ++i)
-        {
-          GlobalLogHandler::SetLogHandler(i % 2 == 0 ? second : first);
-          GlobalLogHandler::SetLogLevel(i % 2 == 0 ? LogLevel::Error : LogLevel::Warning);
-        }
-        stop = true;
+        GlobalLogHandler::SetLogHandler(i % 2 == 0 ? second : first);
+        GlobalLogHandler::SetLogLevel(i % 2 == 0 ? LogLevel::Error : LogLevel::Warning);
       });
-  std::vector<std::thread> loggers;
-  for (int t = 0; t < 3; ++t)
-  {
-    loggers.emplace_back(
-        [&]()
-        {
-          while (!stop)
-          {
-            NRVT_LOG_ERROR("line");
-          }
-        });
-  }
-  swapper.join();
-  for (auto &logger : loggers)
-  {
-    logger.join();
-  }
+  EXPECT_GE(overlapping, 1000);
   std::lock_guard<std::mutex> lock1(first->mutex);
   std::lock_guard<std::mutex> lock2(second->mutex);
+  EXPECT_GE(first->lines.size() + second->lines.size(), 1000u);
   for (const auto *lines : {&first->lines, &second->lines})
   {
     for (const auto &line : *lines)

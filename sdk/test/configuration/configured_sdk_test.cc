@@ -7,13 +7,13 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "nerivant/context/propagation/global_propagator.h"
 #include "nerivant/context/propagation/noop_propagator.h"
 #include "nerivant/logs/provider.h"
 #include "nerivant/metrics/provider.h"
+#include "nerivant/testing/concurrent_run.h"
 #include "nerivant/trace/provider.h"
 #include "parse_helpers.h"
 #include "sdk_test_fakes.h"
@@ -233,37 +233,27 @@ TEST_F(ConfiguredSdkTest, ReadersSeeAValidProviderWhileOthersInstall)
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
 
-  std::atomic<bool> stop{false};
   std::atomic<int> invalid{0};
-  std::vector<std::thread> readers;
-  for (int i = 0; i < 2; ++i)
-  {
-    readers.emplace_back(
-        [&]
+  const auto overlapping = nerivant::testing::RunReadersDuringWrites(
+      2,
+      [&]
+      {
+        const auto tracer_provider = nerivant::trace::Provider::GetTracerProvider();
+        const auto meter_provider  = nerivant::metrics::Provider::GetMeterProvider();
+        const auto propagator =
+            nerivant::context::propagation::GlobalTextMapPropagator::GetGlobalPropagator();
+        if (!tracer_provider || !meter_provider || !propagator ||
+            !tracer_provider->GetTracer("reader"))
         {
-          while (!stop)
-          {
-            const auto tracer_provider = nerivant::trace::Provider::GetTracerProvider();
-            const auto meter_provider  = nerivant::metrics::Provider::GetMeterProvider();
-            const auto propagator =
-                nerivant::context::propagation::GlobalTextMapPropagator::GetGlobalPropagator();
-            if (!tracer_provider || !meter_provider || !propagator ||
-                !tracer_provider->GetTracer("reader"))
-            {
-              ++invalid;
-            }
-          }
-        });
-  }
-  for (int i = 0; i < 5000; ++i)
-  {
-    (i % 2 == 0 ? first : second)->Install();
-    (i % 3 == 0 ? first : second)->UnInstall();
-  }
-  stop = true;
-  for (auto &reader : readers)
-  {
-    reader.join();
-  }
+          ++invalid;
+        }
+      },
+      1,
+      [&](int i)
+      {
+        (i % 2 == 0 ? first : second)->Install();
+        (i % 3 == 0 ? first : second)->UnInstall();
+      });
+  EXPECT_GE(overlapping, 1000);
   EXPECT_EQ(invalid, 0);
 }

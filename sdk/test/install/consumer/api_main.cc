@@ -30,7 +30,7 @@ int main()
   MapCarrier in;
   in.headers["traceparent"] = "00-4bf92f3577b34da6a3ce929d0e0e4736-00f067aa0ba902b7-01";
   nerivant::trace::propagation::HttpTraceContext propagator;
-  auto context = nerivant::context::RuntimeContext::GetCurrent();
+  auto context   = nerivant::context::RuntimeContext::GetCurrent();
   auto extracted = propagator.Extract(in, context);
   auto token     = nerivant::context::RuntimeContext::Attach(extracted);
   MapCarrier out;
