@@ -33,7 +33,7 @@ class DigitPropagator final : public TextMapPropagator
 public:
   explicit DigitPropagator(int digit) : digit_(digit) {}
 
-  context::Context Extract(const TextMapCarrier &, context::Context &ctx) noexcept override
+  context::Context Extract(const TextMapCarrier &, const context::Context &ctx) noexcept override
   {
     const auto value    = ctx.GetValue("order");
     const int64_t order = nostd::holds_alternative<int64_t>(value) ? nostd::get<int64_t>(value) : 0;

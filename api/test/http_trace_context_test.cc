@@ -89,7 +89,8 @@ TEST(HttpTraceContextTest, TraceStateFollowsAValidTraceParent)
   const Case cases[] = {
       {kValid, "congo=t61rcWkgMzE, rojo=00f067aa0ba902b7",
        "congo=t61rcWkgMzE,rojo=00f067aa0ba902b7"},
-      {kValid, "rojo=1,rojo=2", ""},  // malformed: dropped whole
+      {kValid, "rojo=1,congo@vendor=2,rojo=3", "rojo=1,congo@vendor=2"},
+      {kValid, "rojo=1,@congo=2", ""},  // malformed: dropped whole
       {kValid, "", ""},
   };
   HttpTraceContext propagator;

@@ -19,7 +19,7 @@ std::string Members(int count)
 }
 }  // namespace
 
-// A header is kept whole (normalized) or rejected whole (empty).
+// A header is kept (normalized) or rejected whole (empty).
 TEST(TraceStateTest, FromHeader)
 {
   struct Case
@@ -29,31 +29,38 @@ TEST(TraceStateTest, FromHeader)
   };
   const std::string k256 = "k" + std::string(255, 'x');
   const std::string v256(256, 'v');
-  const Case cases[] = {
-      {"", ""},
-      {"a=1", "a=1"},
-      {" a=1 ,\tb=2\t", "a=1,b=2"},
-      {",a=1,,b=2,", "a=1,b=2"},
-      {"a= b c", "a= b c"},  // blanks inside a value, not at its end
-      {"a-_*/9=x,tenant1@sys-2=y,0t@s=z", "a-_*/9=x,tenant1@sys-2=y,0t@s=z"},
-      {k256 + "=" + v256, k256 + "=" + v256},
-      {Members(32), Members(32)},
-      // rejected
-      {Members(33), ""},
-      {"a=1,a=2", ""},
-      {"A=1", ""},
-      {"1a=1", ""},
-      {"t@1s=1", ""},
-      {"t@s012345678901234=1", ""},  // system part longer than 14
-      {"a@=1", ""},
-      {k256 + "x=1", ""},
-      {"a=" + v256 + "v", ""},
-      {"a=", ""},
-      {"a=1,b", ""},
-      {"a=b=c", ""},
-      {"a=\x7f", ""},
-      {"a=\xc3\xa9", ""},
-      {"good=1,bad key=2", ""},
+  const std::string tenant256 = std::string(250, 't') + "@" + std::string(5, 's');
+  const Case cases[]          = {
+               {"", ""},
+               {"a=1", "a=1"},
+               {" a=1 ,\tb=2\t", "a=1,b=2"},
+               {",a=1,,b=2,", "a=1,b=2"},
+               {"a= b c", "a= b c"},  // blanks inside a value, not at its end
+               {"a-_*/9=x,tenant1@sys-2=y,0t@s=z", "a-_*/9=x,tenant1@sys-2=y,0t@s=z"},
+               {k256 + "=" + v256, k256 + "=" + v256},
+               {Members(32), Members(32)},
+               // multi-tenant keys: "@" anywhere after the first character
+               {"foo@=1,tenant@system=2,t@1s=3", "foo@=1,tenant@system=2,t@1s=3"},
+               {"t@s012345678901234=1", "t@s012345678901234=1"},
+               {tenant256 + "=1", tenant256 + "=1"},
+               // a repeated key keeps its first entry
+               {"a=1,b=2,a=3", "a=1,b=2"},
+               {"a=1,a=2,a=3", "a=1"},
+               // rejected
+               {Members(33), ""},
+               {"A=1", ""},
+               {"1a=1", ""},
+               {"@foo=1", ""},
+               {"good=1,@=2", ""},
+               {tenant256 + "t=1", ""},
+               {k256 + "x=1", ""},
+               {"a=" + v256 + "v", ""},
+               {"a=", ""},
+               {"a=1,b", ""},
+               {"a=b=c", ""},
+               {"a=\x7f", ""},
+               {"a=\xc3\xa9", ""},
+               {"good=1,bad key=2", ""},
   };
   for (const auto &c : cases)
   {

@@ -334,7 +334,7 @@ std::string Serialize(const Baggage &baggage) noexcept
 }  // namespace
 
 context::Context BaggagePropagator::Extract(const context::propagation::TextMapCarrier &carrier,
-                                            context::Context &context) noexcept
+                                            const context::Context &context) noexcept
 {
   try
   {

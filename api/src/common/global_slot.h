@@ -57,11 +57,14 @@ public:
   }
 
   // Constructed on first use, so that static initializers of other
-  // libraries may already read it.
+  // libraries may already read it, and never destroyed, so that static
+  // destructors (and the destructors of the objects they release) may still
+  // read and replace it after main returns. What it holds at exit is left to
+  // the operating system, as the log handler's state is.
   static GlobalSlot &Instance() noexcept
   {
-    static GlobalSlot slot;
-    return slot;
+    static GlobalSlot *const slot = new GlobalSlot();
+    return *slot;
   }
 
 private:

@@ -93,7 +93,7 @@ nostd::string_view GetAnyCase(const context::propagation::TextMapCarrier &carrie
   return value;
 }
 
-context::Context ExtractSingle(nostd::string_view header, context::Context &context)
+context::Context ExtractSingle(nostd::string_view header, const context::Context &context)
 {
   // Up to four fields; a fifth separator makes the header malformed.
   nostd::string_view fields[4];
@@ -140,7 +140,7 @@ context::Context ExtractSingle(nostd::string_view header, context::Context &cont
 }
 
 context::Context ExtractMulti(const context::propagation::TextMapCarrier &carrier,
-                              context::Context &context)
+                              const context::Context &context)
 {
   using Multi = B3PropagatorMultiHeader;
   TraceId trace_id;
@@ -188,7 +188,7 @@ Ids ToHex(const SpanContext &span_context) noexcept
 }  // namespace
 
 context::Context B3Propagator::Extract(const context::propagation::TextMapCarrier &carrier,
-                                       context::Context &context) noexcept
+                                       const context::Context &context) noexcept
 {
   try
   {
@@ -233,7 +233,7 @@ bool B3Propagator::Fields(nostd::function_ref<bool(nostd::string_view)> callback
 
 context::Context B3PropagatorMultiHeader::Extract(
     const context::propagation::TextMapCarrier &carrier,
-    context::Context &context) noexcept
+    const context::Context &context) noexcept
 {
   try
   {

@@ -62,7 +62,7 @@ bool ParseTraceParent(nostd::string_view header,
 }  // namespace
 
 context::Context HttpTraceContext::Extract(const context::propagation::TextMapCarrier &carrier,
-                                           context::Context &context) noexcept
+                                           const context::Context &context) noexcept
 {
   try
   {

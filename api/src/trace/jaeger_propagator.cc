@@ -80,7 +80,7 @@ bool Parse(nostd::string_view header, TraceId &trace_id, SpanId &span_id, uint8_
 }  // namespace
 
 context::Context JaegerPropagator::Extract(const context::propagation::TextMapCarrier &carrier,
-                                           context::Context &context) noexcept
+                                           const context::Context &context) noexcept
 {
   try
   {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -23,6 +24,16 @@ std::unique_ptr<AttributeValueConfiguration> ParseAs(const ConfigurationParser &
                                                      const std::unique_ptr<DocumentNode> &node)
 {
   return (parser.*Parse)(node);
+}
+
+// Attribute integers, alone or in arrays, are signed 64-bit: a negative
+// value is data, not an error (unlike sizes and durations), and a value out
+// of that range is refused at its own place. An empty text reads as 0, as
+// elsewhere.
+std::int64_t ReadAttributeInteger(const std::unique_ptr<DocumentNode> &node)
+{
+  const std::string text = node->AsString();
+  return text.empty() ? 0 : node->SignedIntegerFromString(text);
 }
 
 // Reads "major.minor" as a "%d.%d" scan would (blanks before each number,
@@ -310,11 +321,8 @@ std::unique_ptr<IntegerAttributeValueConfiguration>
 ConfigurationParser::ParseIntegerAttributeValueConfiguration(
     const std::unique_ptr<DocumentNode> &node) const
 {
-  // Attribute integers are signed: a negative value is data, not an error
-  // (unlike sizes and durations). An empty text reads as 0, as elsewhere.
-  const std::string text = node->AsString();
-  auto model             = std::make_unique<IntegerAttributeValueConfiguration>();
-  model->value           = text.empty() ? 0 : node->SignedIntegerFromString(text);
+  auto model   = std::make_unique<IntegerAttributeValueConfiguration>();
+  model->value = ReadAttributeInteger(node);
   return model;
 }
 
@@ -350,7 +358,7 @@ ConfigurationParser::ParseIntegerArrayAttributeValueConfiguration(
     const std::unique_ptr<DocumentNode> &node) const
 {
   auto model   = std::make_unique<IntegerArrayAttributeValueConfiguration>();
-  model->value = ReadItems<std::size_t>(node, [](const auto &item) { return item->AsInteger(); });
+  model->value = ReadItems<std::int64_t>(node, &ReadAttributeInteger);
   return model;
 }
 

@@ -34,7 +34,7 @@ public:
   }
   void VisitInteger(const IntegerAttributeValueConfiguration *model) override
   {
-    map_->SetAttribute(name_, static_cast<int64_t>(model->value));
+    map_->SetAttribute(name_, model->value);
   }
   void VisitDouble(const DoubleAttributeValueConfiguration *model) override
   {
@@ -51,8 +51,7 @@ public:
   }
   void VisitIntegerArray(const IntegerArrayAttributeValueConfiguration *model) override
   {
-    const std::vector<int64_t> values(model->value.begin(), model->value.end());
-    map_->SetAttribute(name_, nostd::span<const int64_t>(values));
+    map_->SetAttribute(name_, nostd::span<const int64_t>(model->value));
   }
   void VisitDoubleArray(const DoubleArrayAttributeValueConfiguration *model) override
   {
@@ -108,12 +107,28 @@ private:
   const SdkBuilder *builder_;
 };
 
+// `model`, which a caller handed over; a null one is refused by name rather
+// than dereferenced.
+template <class Model>
+const Model &Require(const Model *model, const char *operation)
+{
+  if (model == nullptr)
+  {
+    throw UnsupportedException(std::string(operation) + "() null model");
+  }
+  return *model;
+}
+
 // The detector of a standard kind from its typed registry slot.
 template <class Builder, class Model>
 std::unique_ptr<sdk::resource::ResourceDetector> CreateStandardDetector(const Builder *builder,
                                                                         const Model *model,
                                                                         const char *kind)
 {
+  if (model == nullptr)
+  {
+    throw UnsupportedException(std::string("Create") + kind + "ResourceDetector() null model");
+  }
   if (builder == nullptr)
   {
     throw UnsupportedException(std::string("No builder for ") + kind + "ResourceDetector");
@@ -212,10 +227,19 @@ sdk::common::AttributeMap ParseAttributesList(const std::string &text)
 }
 }  // namespace
 
+const Registry &SdkBuilder::registry() const
+{
+  if (!registry_)
+  {
+    throw UnsupportedException("SdkBuilder has a null registry");
+  }
+  return *registry_;
+}
+
 std::unique_ptr<context::propagation::TextMapPropagator> SdkBuilder::CreateTextMapPropagator(
     const std::string &name) const
 {
-  const TextMapPropagatorBuilder *builder = registry_->GetTextMapPropagatorBuilder(name);
+  const TextMapPropagatorBuilder *builder = registry().GetTextMapPropagatorBuilder(name);
   if (builder == nullptr)
   {
     throw UnsupportedException("CreateTextMapPropagator() no builder for " + name);
@@ -227,6 +251,7 @@ std::unique_ptr<context::propagation::TextMapPropagator> SdkBuilder::CreateTextM
 std::unique_ptr<context::propagation::TextMapPropagator> SdkBuilder::CreatePropagator(
     const std::unique_ptr<PropagatorConfiguration> &model) const
 {
+  const PropagatorConfiguration &propagator = Require(model.get(), "CreatePropagator");
   std::vector<std::unique_ptr<context::propagation::TextMapPropagator>> propagators;
   std::vector<std::string> used;
   const auto add = [&](const std::string &name)
@@ -242,18 +267,18 @@ std::unique_ptr<context::propagation::TextMapPropagator> SdkBuilder::CreatePropa
     used.push_back(name);
   };
 
-  for (const std::string &name : model->composite)
+  for (const std::string &name : propagator.composite)
   {
     add(name);
   }
-  if (!model->composite_list.empty())
+  if (!propagator.composite_list.empty())
   {
     // Pieces are names as written: not trimmed, empty ones included.
     std::size_t begin = 0;
     while (true)
     {
-      const std::size_t end = model->composite_list.find(',', begin);
-      add(model->composite_list.substr(begin, end == std::string::npos ? end : end - begin));
+      const std::size_t end = propagator.composite_list.find(',', begin);
+      add(propagator.composite_list.substr(begin, end == std::string::npos ? end : end - begin));
       if (end == std::string::npos)
       {
         break;
@@ -274,47 +299,48 @@ void SdkBuilder::SetResourceAttribute(sdk::common::AttributeMap &map,
                                       const AttributeValueConfiguration *value) const
 {
   ResourceAttributeValueSetter setter(map, name);
-  value->Accept(&setter);
+  Require(value, "SetResourceAttribute").Accept(&setter);
 }
 
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateResourceDetector(
     const std::unique_ptr<ResourceDetectorConfiguration> &model) const
 {
   ResourceDetectorBuilder visitor(this);
-  model->Accept(&visitor);
+  Require(model.get(), "CreateResourceDetector").Accept(&visitor);
   return std::move(visitor.detector);
 }
 
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateContainerResourceDetector(
     const ContainerResourceDetectorConfiguration *model) const
 {
-  return CreateStandardDetector(registry_->GetContainerResourceDetectorBuilder(), model,
+  return CreateStandardDetector(registry().GetContainerResourceDetectorBuilder(), model,
                                 "Container");
 }
 
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateHostResourceDetector(
     const HostResourceDetectorConfiguration *model) const
 {
-  return CreateStandardDetector(registry_->GetHostResourceDetectorBuilder(), model, "Host");
+  return CreateStandardDetector(registry().GetHostResourceDetectorBuilder(), model, "Host");
 }
 
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateProcessResourceDetector(
     const ProcessResourceDetectorConfiguration *model) const
 {
-  return CreateStandardDetector(registry_->GetProcessResourceDetectorBuilder(), model, "Process");
+  return CreateStandardDetector(registry().GetProcessResourceDetectorBuilder(), model, "Process");
 }
 
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateServiceResourceDetector(
     const ServiceResourceDetectorConfiguration *model) const
 {
-  return CreateStandardDetector(registry_->GetServiceResourceDetectorBuilder(), model, "Service");
+  return CreateStandardDetector(registry().GetServiceResourceDetectorBuilder(), model, "Service");
 }
 
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateExtensionResourceDetector(
     const ExtensionResourceDetectorConfiguration *model) const
 {
+  Require(model, "CreateExtensionResourceDetector");
   const ExtensionResourceDetectorBuilder *builder =
-      registry_->GetExtensionResourceDetectorBuilder(model->name);
+      registry().GetExtensionResourceDetectorBuilder(model->name);
   if (builder == nullptr)
   {
     throw UnsupportedException("CreateExtensionResourceDetector() no builder for " + model->name);
@@ -327,6 +353,7 @@ std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateExtensionReso
 sdk::resource::Resource SdkBuilder::CreateDetectedResource(
     const std::unique_ptr<ResourceDetectionConfiguration> &model) const
 {
+  Require(model.get(), "CreateDetectedResource");
   sdk::resource::Resource detected;
   for (const auto &detector_model : model->detectors)
   {
@@ -413,6 +440,10 @@ void SdkBuilder::SetLogLevel(LogLevel &level, SeverityNumber severity) const
 std::unique_ptr<ConfiguredSdk> SdkBuilder::CreateConfiguredSdk(
     const std::unique_ptr<Configuration> &model) const
 {
+  Require(model.get(), "CreateConfiguredSdk");
+  // Without a registry nothing can be built: even a disabled configuration
+  // fails, so that the mistake shows before the first enabled one.
+  registry();
   auto sdk = std::make_unique<ConfiguredSdk>();
   SetLogLevel(sdk->log_level, model->log_level);
 
@@ -423,8 +454,8 @@ std::unique_ptr<ConfiguredSdk> SdkBuilder::CreateConfiguredSdk(
     if (model->tracer_provider)
     {
       sdk->tracer_provider =
-          BuildProvider(registry_->GetTracerProviderBuilder(),
-                        TracerProviderBuilderContext{registry_.get(), &sdk->resource,
+          BuildProvider(registry().GetTracerProviderBuilder(),
+                        TracerProviderBuilderContext{&registry(), &sdk->resource,
                                                      model->attribute_limits.get()},
                         model->tracer_provider.get(), "TracerProvider");
     }
@@ -435,15 +466,15 @@ std::unique_ptr<ConfiguredSdk> SdkBuilder::CreateConfiguredSdk(
     if (model->meter_provider)
     {
       sdk->meter_provider =
-          BuildProvider(registry_->GetMeterProviderBuilder(),
-                        MeterProviderBuilderContext{registry_.get(), &sdk->resource},
+          BuildProvider(registry().GetMeterProviderBuilder(),
+                        MeterProviderBuilderContext{&registry(), &sdk->resource},
                         model->meter_provider.get(), "MeterProvider");
     }
     if (model->logger_provider)
     {
       sdk->logger_provider =
-          BuildProvider(registry_->GetLoggerProviderBuilder(),
-                        LoggerProviderBuilderContext{registry_.get(), &sdk->resource,
+          BuildProvider(registry().GetLoggerProviderBuilder(),
+                        LoggerProviderBuilderContext{&registry(), &sdk->resource,
                                                      model->attribute_limits.get()},
                         model->logger_provider.get(), "LoggerProvider");
     }

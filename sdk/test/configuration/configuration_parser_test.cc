@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -143,7 +144,8 @@ TEST(ConfigurationParserTest, ResourceAttributesOfEveryType)
                 "    - {name: d, value: 0.25, type: double}\n"
                 "    - {name: sa, value: [x, \"\"], type: string_array}\n"
                 "    - {name: ba, value: [true, false], type: bool_array}\n"
-                "    - {name: ia, value: [1, 2], type: int_array}\n"
+                "    - {name: ia, value: [-9223372036854775808, 9223372036854775807, -1, 2],\n"
+                "       type: int_array}\n"
                 "    - {name: da, value: [1.5], type: double_array}\n"
                 "    - {name: scalar_as_array, value: 3, type: int_array}\n"
                 "    - {name: skipped_null, value: }\n"
@@ -166,7 +168,7 @@ TEST(ConfigurationParserTest, ResourceAttributesOfEveryType)
   EXPECT_EQ(As<BooleanArrayAttributeValueConfiguration>(kv.at("ba")).value,
             (std::vector<bool>{true, false}));
   EXPECT_EQ(As<IntegerArrayAttributeValueConfiguration>(kv.at("ia")).value,
-            (std::vector<std::size_t>{1, 2}));
+            (std::vector<std::int64_t>{INT64_MIN, INT64_MAX, -1, 2}));
   EXPECT_EQ(As<DoubleArrayAttributeValueConfiguration>(kv.at("da")).value,
             (std::vector<double>{1.5}));
   EXPECT_TRUE(As<IntegerArrayAttributeValueConfiguration>(kv.at("scalar_as_array")).value.empty());
@@ -251,8 +253,12 @@ TEST(ConfigurationParserTest, SharedRecordErrors)
        "4:24 Yaml: not scalar"},
       {kHeader + "resource:\n  attributes:\n    - {name: a, value: 1.5, type: int}\n",
        "4:24 Illegal integer value: 1.5"},
-      {kHeader + "resource:\n  attributes:\n    - {name: a, value: [-1], type: int_array}\n",
-       "4:25 Illegal integer value: -1"},
+      {kHeader + "resource:\n  attributes:\n    - {name: a, value: [1, 9223372036854775808], "
+                 "type: int_array}\n",
+       "4:28 Illegal integer value: 9223372036854775808"},
+      {kHeader + "resource:\n  attributes:\n    - {name: a, value: [-9223372036854775809], "
+                 "type: int_array}\n",
+       "4:25 Illegal integer value: -9223372036854775809"},
       {kHeader + "resource:\n  attributes:\n    - {value: 1}\n", "4:7 Yaml: required node: name"},
       {kHeader + "resource:\n  detection/development:\n    detectors: [{host: , process: }]\n",
        "4:17 Illegal resource detector, properties count: 2"},

@@ -160,6 +160,23 @@ TEST_F(ConfiguredSdkTest, FailuresGiveNullAndOneErrorLine)
   LogCapture capture;
   EXPECT_EQ(ConfiguredSdk::Create(registry, nullptr), nullptr);
   EXPECT_TRUE(capture.Lines().empty()) << "a null model is not an error";
+
+  // A null registry fails every build, whatever the file asks for.
+  for (const std::string &text :
+       {std::string("propagator: {composite: [{tracecontext: }]}\n"),
+        std::string("resource: {detection/development: {detectors: [{host: }]}}\n"), kProviders,
+        std::string(""), std::string("disabled: true\n")})
+  {
+    SCOPED_TRACE(text);
+    const auto model = ParseText(kHeader + text).model;
+    ASSERT_NE(model, nullptr);
+    LogCapture null_registry;
+    EXPECT_EQ(ConfiguredSdk::Create(nullptr, model), nullptr);
+    EXPECT_EQ(
+        null_registry.Lines(LogCapture::LogLevel::Error),
+        std::vector<std::string>{
+            "[Configured Sdk] builder failed with exception: SdkBuilder has a null registry"});
+  }
 }
 
 TEST_F(ConfiguredSdkTest, DisabledBuildsNothingButSetsTheLogLevel)

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "nerivant/sdk/configuration/configured_sdk.h"
 #include "nerivant/sdk/configuration/unsupported_exception.h"
 #include "parse_helpers.h"
 #include "sdk_test_fakes.h"
@@ -107,6 +110,8 @@ TEST_F(SdkBuilderTest, ResourceSourcesMergeInOrderAndOnlyDetectedOnesAreFiltered
       "    - {name: port, value: 8080, type: int}\n"
       "    - {name: tags, value: [a, b], type: string_array}\n"
       "    - {name: flags, value: [true, false, true], type: bool_array}\n"
+      "    - {name: offsets, value: [-9223372036854775808, -1, 9223372036854775807],\n"
+      "       type: int_array}\n"
       "  detection/development:\n"
       "    attributes: {included: [\"service.*\"], excluded: [service.version]}\n"
       "    detectors: [{host: }, {my_detector: }]\n");
@@ -123,6 +128,8 @@ TEST_F(SdkBuilderTest, ResourceSourcesMergeInOrderAndOnlyDetectedOnesAreFiltered
             (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(std::get<std::vector<bool>>(resource.GetAttributes().at("flags")),
             (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(std::get<std::vector<int64_t>>(resource.GetAttributes().at("offsets")),
+            (std::vector<int64_t>{INT64_MIN, -1, INT64_MAX}));
   EXPECT_EQ(resource.GetSchemaURL(), "https://configured");
   EXPECT_TRUE(capture.Lines(LogCapture::LogLevel::Warning).empty());
 }
@@ -157,6 +164,51 @@ TEST_F(SdkBuilderTest, AttributesList)
       EXPECT_EQ(line, "[SDK Builder] Found invalid key/value pair in attributes_list");
     }
   }
+}
+
+// Callers of the public operations may pass null; each refuses by name.
+TEST_F(SdkBuilderTest, NullRegistryAndNullModelsAreRefused)
+{
+  const SdkBuilder without_registry(nullptr);
+  const auto model = Model(
+      "propagator: {composite: [{tracecontext: }]}\n"
+      "resource: {detection/development: {detectors: [{host: }]}}\n");
+  AttributeMap map;
+  Resource resource;
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[&] { without_registry.CreateTextMapPropagator("tracecontext"); },
+       "SdkBuilder has a null registry"},
+      {[&] { without_registry.CreatePropagator(model->propagator); },
+       "SdkBuilder has a null registry"},
+      {[&] { without_registry.SetResource(resource, model->resource); },
+       "SdkBuilder has a null registry"},
+      {[&] { without_registry.CreateConfiguredSdk(model); }, "SdkBuilder has a null registry"},
+      {[&] { builder.CreatePropagator(nullptr); }, "CreatePropagator() null model"},
+      {[&] { builder.SetResourceAttribute(map, "a", nullptr); },
+       "SetResourceAttribute() null model"},
+      {[&] { builder.CreateResourceDetector(nullptr); }, "CreateResourceDetector() null model"},
+      {[&] { builder.CreateHostResourceDetector(nullptr); },
+       "CreateHostResourceDetector() null model"},
+      {[&] { builder.CreateExtensionResourceDetector(nullptr); },
+       "CreateExtensionResourceDetector() null model"},
+      {[&] { builder.CreateDetectedResource(nullptr); }, "CreateDetectedResource() null model"},
+      {[&] { builder.CreateConfiguredSdk(nullptr); }, "CreateConfiguredSdk() null model"},
+  };
+  for (const auto &[call, message] : cases)
+  {
+    try
+    {
+      call();
+      ADD_FAILURE() << "no exception, expected " << message;
+    }
+    catch (const UnsupportedException &e)
+    {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  // Without a resource section there is nothing to refuse.
+  without_registry.SetResource(resource, nullptr);
+  EXPECT_EQ(Strings(resource), Strings(Resource::GetDefault()));
 }
 
 TEST_F(SdkBuilderTest, MissingDetectorBuilders)

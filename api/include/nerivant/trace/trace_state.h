@@ -29,9 +29,10 @@ public:
   static nostd::shared_ptr<TraceState> GetDefault();
 
   // Parses a header value. The whole header is rejected (an empty state is
-  // returned) when any entry is malformed, a key repeats, or there are more
-  // than 32 entries: a partly understood state must not be passed on as if
-  // it were complete. Empty entries and blanks around entries are allowed.
+  // returned) when any entry is malformed or there are more than 32 entries:
+  // a partly understood state must not be passed on as if it were complete.
+  // A key that repeats keeps its first (most recent) entry; the later ones
+  // are dropped. Empty entries and blanks around entries are allowed.
   static nostd::shared_ptr<TraceState> FromHeader(nostd::string_view header);
 
   std::string ToHeader() const;
@@ -54,9 +55,9 @@ public:
   bool GetAllEntries(
       nostd::function_ref<bool(nostd::string_view, nostd::string_view)> callback) const noexcept;
 
-  // Key: lower-case letter then up to 255 of [a-z0-9_*/-], or the
-  // multi-tenant form tenant@system (tenant up to 241 characters starting
-  // with a letter or digit, system up to 14 starting with a letter).
+  // Key: 1 to 256 characters of [a-z0-9_*/@-] that start with a lower-case
+  // letter, or with a digit in the multi-tenant form that holds an "@"
+  // ("tenant@system", "foo@", "1tenant@system"); never with "@".
   static bool IsValidKey(nostd::string_view key) noexcept;
 
   // Value: 1 to 256 printable ASCII characters other than "," and "=", the
@@ -71,30 +72,7 @@ private:
   static bool IsKeyChar(char c) noexcept
   {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '*' ||
-           c == '/';
-  }
-
-  // A key or one side of a multi-tenant key: a lower-case letter (or a digit
-  // when `digit_first`) followed by key characters.
-  static bool IsKeyPart(nostd::string_view part, std::size_t max_size, bool digit_first) noexcept
-  {
-    if (part.empty() || part.size() > max_size)
-    {
-      return false;
-    }
-    const char c = part.front();
-    if (!((c >= 'a' && c <= 'z') || (digit_first && c >= '0' && c <= '9')))
-    {
-      return false;
-    }
-    for (char k : part.substr(1))
-    {
-      if (!IsKeyChar(k))
-      {
-        return false;
-      }
-    }
-    return true;
+           c == '/' || c == '@';
   }
 
   Entries entries_;
@@ -108,12 +86,24 @@ inline nostd::shared_ptr<TraceState> TraceState::GetDefault()
 
 inline bool TraceState::IsValidKey(nostd::string_view key) noexcept
 {
-  const auto at = key.find('@');
-  if (at == nostd::string_view::npos)
+  if (key.empty() || key.size() > kKeyMaxSize)
   {
-    return IsKeyPart(key, kKeyMaxSize, false);
+    return false;
   }
-  return IsKeyPart(key.substr(0, at), 241, true) && IsKeyPart(key.substr(at + 1), 14, false);
+  const char first        = key.front();
+  const bool multi_tenant = key.find('@') != nostd::string_view::npos;
+  if (!((first >= 'a' && first <= 'z') || (multi_tenant && first >= '0' && first <= '9')))
+  {
+    return false;
+  }
+  for (char c : key)
+  {
+    if (!IsKeyChar(c))
+    {
+      return false;
+    }
+  }
+  return true;
 }
 
 inline bool TraceState::IsValidValue(nostd::string_view value) noexcept
@@ -164,14 +154,15 @@ inline nostd::shared_ptr<TraceState> TraceState::FromHeader(nostd::string_view h
     {
       return GetDefault();
     }
+    bool repeated = false;
     for (const auto &entry : entries)
     {
-      if (entry.first == key)
-      {
-        return GetDefault();
-      }
+      repeated = repeated || entry.first == key;
     }
-    entries.emplace_back(std::string(key), std::string(value));
+    if (!repeated)
+    {
+      entries.emplace_back(std::string(key), std::string(value));
+    }
   }
   if (entries.empty())
   {

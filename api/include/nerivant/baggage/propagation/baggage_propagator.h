@@ -32,7 +32,7 @@ public:
   static constexpr std::size_t kMaxBytes             = 8192;
 
   context::Context Extract(const context::propagation::TextMapCarrier &carrier,
-                           context::Context &context) noexcept override;
+                           const context::Context &context) noexcept override;
 
   void Inject(context::propagation::TextMapCarrier &carrier,
               const context::Context &context) noexcept override;

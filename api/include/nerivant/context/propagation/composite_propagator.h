@@ -20,7 +20,7 @@ public:
   {
   }
 
-  Context Extract(const TextMapCarrier &carrier, Context &context) noexcept override
+  Context Extract(const TextMapCarrier &carrier, const Context &context) noexcept override
   {
     Context result = context;
     for (const auto &propagator : propagators_)

@@ -9,7 +9,7 @@ namespace nerivant::inline v1::context::propagation
 class NoOpPropagator final : public TextMapPropagator
 {
 public:
-  Context Extract(const TextMapCarrier & /* carrier */, Context &context) noexcept override
+  Context Extract(const TextMapCarrier & /* carrier */, const Context &context) noexcept override
   {
     return context;
   }

@@ -16,7 +16,7 @@ public:
   virtual ~TextMapPropagator() = default;
 
   // Returns `context` extended with what the carrier's headers hold.
-  virtual Context Extract(const TextMapCarrier &carrier, Context &context) noexcept = 0;
+  virtual Context Extract(const TextMapCarrier &carrier, const Context &context) noexcept = 0;
 
   virtual void Inject(TextMapCarrier &carrier, const Context &context) noexcept = 0;
 

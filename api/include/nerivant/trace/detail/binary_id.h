@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "nerivant/nostd/span.h"
+#include "nerivant/nostd/string_view.h"
 
 namespace nerivant::inline v1::trace::detail
 {
@@ -33,6 +36,14 @@ public:
     }
   }
 
+  // The 2 * kSize lower-case hexadecimal characters of the id.
+  std::string ToHex() const
+  {
+    std::string hex(2 * kSize, '0');
+    ToLowerBase16(nostd::span<char, 2 * kSize>(hex.data(), 2 * kSize));
+    return hex;
+  }
+
   nostd::span<const uint8_t, kSize> Id() const noexcept
   {
     return nostd::span<const uint8_t, kSize>(rep_);
@@ -55,7 +66,48 @@ public:
     std::memcpy(destination.data(), rep_, kSize);
   }
 
+protected:
+  // An `Id` read from exactly 2 * kSize hexadecimal digits of either case;
+  // nothing for any other text. All zeros reads as the invalid id.
+  template <class Id>
+  static std::optional<Id> FromHexAs(nostd::string_view hex) noexcept
+  {
+    if (hex.size() != 2 * kSize)
+    {
+      return std::nullopt;
+    }
+    uint8_t bytes[kSize];
+    for (int i = 0; i < kSize; ++i)
+    {
+      const int high = HexValue(hex[2 * i]);
+      const int low  = HexValue(hex[2 * i + 1]);
+      if (high < 0 || low < 0)
+      {
+        return std::nullopt;
+      }
+      bytes[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    return Id(nostd::span<const uint8_t, kSize>(bytes));
+  }
+
 private:
+  static int HexValue(char c) noexcept
+  {
+    if (c >= '0' && c <= '9')
+    {
+      return c - '0';
+    }
+    if (c >= 'a' && c <= 'f')
+    {
+      return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F')
+    {
+      return c - 'A' + 10;
+    }
+    return -1;
+  }
+
   uint8_t rep_[kSize] = {};
 };
 }  // namespace nerivant::inline v1::trace::detail

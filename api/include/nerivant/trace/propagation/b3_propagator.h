@@ -22,7 +22,7 @@ public:
   static constexpr nostd::string_view kB3 = "b3";
 
   context::Context Extract(const context::propagation::TextMapCarrier &carrier,
-                           context::Context &context) noexcept override;
+                           const context::Context &context) noexcept override;
 
   void Inject(context::propagation::TextMapCarrier &carrier,
               const context::Context &context) noexcept override;
@@ -47,7 +47,7 @@ public:
   static constexpr nostd::string_view kParentSpanId = "X-B3-ParentSpanId";
 
   context::Context Extract(const context::propagation::TextMapCarrier &carrier,
-                           context::Context &context) noexcept override;
+                           const context::Context &context) noexcept override;
 
   void Inject(context::propagation::TextMapCarrier &carrier,
               const context::Context &context) noexcept override;

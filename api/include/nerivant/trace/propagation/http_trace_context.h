@@ -22,7 +22,7 @@ public:
   static constexpr nostd::string_view kTraceState  = "tracestate";
 
   context::Context Extract(const context::propagation::TextMapCarrier &carrier,
-                           context::Context &context) noexcept override;
+                           const context::Context &context) noexcept override;
 
   void Inject(context::propagation::TextMapCarrier &carrier,
               const context::Context &context) noexcept override;

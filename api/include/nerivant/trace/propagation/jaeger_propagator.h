@@ -21,7 +21,7 @@ public:
   static constexpr nostd::string_view kTraceHeader = "uber-trace-id";
 
   context::Context Extract(const context::propagation::TextMapCarrier &carrier,
-                           context::Context &context) noexcept override;
+                           const context::Context &context) noexcept override;
 
   void Inject(context::propagation::TextMapCarrier &carrier,
               const context::Context &context) noexcept override;

@@ -17,7 +17,10 @@ class ConfiguredSdk;
 
 // Turns a configuration into SDK objects through the builders of a registry;
 // it creates no component itself. Every missing builder is an
-// UnsupportedException naming it. Holds no mutable state.
+// UnsupportedException naming it; so is a null registry (when an operation
+// needs it) and a null model or record handed to an operation, except to
+// SetResource, for which a null model means "no resource section". Holds no
+// mutable state.
 class SdkBuilder
 {
 public:
@@ -68,6 +71,9 @@ public:
       const std::unique_ptr<Configuration> &model) const;
 
 private:
+  // The registry; throws when it is null.
+  const Registry &registry() const;
+
   std::shared_ptr<Registry> registry_;
 };
 }  // namespace nerivant::inline v1::sdk::configuration
