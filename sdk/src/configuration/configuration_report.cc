@@ -43,16 +43,17 @@ ParseReport ParseStringWithReport(const std::string &source, const std::string &
 
 ParseReport ParseFileWithReport(const std::string &file)
 {
-  const std::string name = ResolveConfigurationFileName(file);
-  std::string content;
-  if (!ReadConfigurationFile(name, content))
+  const std::string name              = ResolveConfigurationFileName(file);
+  const ConfigurationFileContent read = ReadConfigurationFile(name);
+  if (!read.content)
   {
     ParseReport report;
     report.source     = name;
     report.unreadable = true;
-    report.error      = Diagnostic{DocumentNodeLocation{0, 0, 0, name}, "cannot read file"};
+    report.error =
+        Diagnostic{DocumentNodeLocation{0, 0, 0, name}, "cannot read file: " + read.problem};
     return report;
   }
-  return ParseStringWithReport(name, content);
+  return ParseStringWithReport(name, *read.content);
 }
 }  // namespace nerivant::inline v1::sdk::configuration

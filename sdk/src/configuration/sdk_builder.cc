@@ -453,11 +453,10 @@ std::unique_ptr<ConfiguredSdk> SdkBuilder::CreateConfiguredSdk(
 
     if (model->tracer_provider)
     {
-      sdk->tracer_provider =
-          BuildProvider(registry().GetTracerProviderBuilder(),
-                        TracerProviderBuilderContext{&registry(), &sdk->resource,
-                                                     model->attribute_limits.get()},
-                        model->tracer_provider.get(), "TracerProvider");
+      sdk->tracer_provider = BuildProvider(
+          registry().GetTracerProviderBuilder(),
+          TracerProviderBuilderContext{&registry(), &sdk->resource, model->attribute_limits.get()},
+          model->tracer_provider.get(), "TracerProvider");
     }
     if (model->propagator)
     {
@@ -465,18 +464,16 @@ std::unique_ptr<ConfiguredSdk> SdkBuilder::CreateConfiguredSdk(
     }
     if (model->meter_provider)
     {
-      sdk->meter_provider =
-          BuildProvider(registry().GetMeterProviderBuilder(),
-                        MeterProviderBuilderContext{&registry(), &sdk->resource},
-                        model->meter_provider.get(), "MeterProvider");
+      sdk->meter_provider = BuildProvider(registry().GetMeterProviderBuilder(),
+                                          MeterProviderBuilderContext{&registry(), &sdk->resource},
+                                          model->meter_provider.get(), "MeterProvider");
     }
     if (model->logger_provider)
     {
-      sdk->logger_provider =
-          BuildProvider(registry().GetLoggerProviderBuilder(),
-                        LoggerProviderBuilderContext{&registry(), &sdk->resource,
-                                                     model->attribute_limits.get()},
-                        model->logger_provider.get(), "LoggerProvider");
+      sdk->logger_provider = BuildProvider(
+          registry().GetLoggerProviderBuilder(),
+          LoggerProviderBuilderContext{&registry(), &sdk->resource, model->attribute_limits.get()},
+          model->logger_provider.get(), "LoggerProvider");
     }
     if (model->distribution)
     {

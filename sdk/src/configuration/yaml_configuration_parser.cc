@@ -13,14 +13,15 @@ namespace nerivant::inline v1::sdk::configuration
 {
 std::unique_ptr<Configuration> YamlConfigurationParser::ParseFile(const std::string &file)
 {
-  const std::string name = ResolveConfigurationFileName(file);
-  std::string content;
-  if (!ReadConfigurationFile(name, content))
+  const std::string name              = ResolveConfigurationFileName(file);
+  const ConfigurationFileContent read = ReadConfigurationFile(name);
+  if (!read.content)
   {
     NRVT_LOG_ERROR("Failed to open yaml file <" << name << ">.");
+    NRVT_LOG_DEBUG("[Yaml Configuration Parser] " << name << ": " << read.problem);
     return nullptr;
   }
-  return ParseString(name, content);
+  return ParseString(name, *read.content);
 }
 
 std::unique_ptr<Configuration> YamlConfigurationParser::ParseString(const std::string &source,

@@ -1,13 +1,19 @@
 // The root keys and the records every signal shares, read from YAML texts.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <string>
 #include <variant>
 
+#include "nerivant/testing/scratch_directory.h"
 #include "parse_helpers.h"
 
 using namespace nerivant::sdk::configuration;
@@ -269,29 +275,13 @@ TEST(ConfigurationParserTest, SharedRecordErrors)
   });
 }
 
-TEST(YamlConfigurationParserTest, ParseFileFallbacksAndFailures)
+TEST(YamlConfigurationParserTest, ParseFileFallbacks)
 {
-  const std::string directory = ::testing::TempDir() + "nrvt_parse_file_test";
-  std::system(("mkdir -p " + directory).c_str());
-  const std::string file = directory + "/named.yaml";
-  std::ofstream(file) << kHeader << "log_level: warn\n";
+  const nerivant::testing::ScratchDirectory directory;
+  const std::string file = directory.Write("named.yaml", kHeader + "log_level: warn\n");
+  directory.Write("config.yaml", kHeader + "log_level: error\n");
 
   ::unsetenv("NRVT_CONFIG_FILE");
-  {
-    LogCapture capture;
-    EXPECT_EQ(YamlConfigurationParser::ParseFile(directory + "/missing.yaml"), nullptr);
-    EXPECT_EQ(
-        capture.Lines(LogCapture::LogLevel::Error),
-        std::vector<std::string>{"Failed to open yaml file <" + directory + "/missing.yaml>."});
-  }
-  {
-    // A directory opens but cannot be read: refused, never parsed as empty.
-    LogCapture capture;
-    EXPECT_EQ(YamlConfigurationParser::ParseFile(directory), nullptr);
-    EXPECT_EQ(capture.Lines(LogCapture::LogLevel::Error),
-              std::vector<std::string>{"Failed to open yaml file <" + directory + ">."});
-  }
-
   auto named = YamlConfigurationParser::ParseFile(file);
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->log_level, SeverityNumber::warn);
@@ -302,13 +292,52 @@ TEST(YamlConfigurationParserTest, ParseFileFallbacksAndFailures)
   ASSERT_NE(from_environment, nullptr);
   EXPECT_EQ(from_environment->log_level, SeverityNumber::warn);
 
+  const nerivant::testing::ScopedWorkingDirectory inside(directory.path());
+  auto from_working_directory = YamlConfigurationParser::ParseFile("");
+  ASSERT_NE(from_working_directory, nullptr);
+  EXPECT_EQ(from_working_directory->log_level, SeverityNumber::error);
+}
+
+// Only a regular file of at most 64 MiB is read; anything else is refused
+// at once with the same Error line, and a Debug line giving the reason.
+TEST(YamlConfigurationParserTest, ParseFileRefusesWhatIsNotASmallRegularFile)
+{
+  const nerivant::testing::ScratchDirectory directory;
+  const std::string fifo = directory / "fifo.yaml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string sparse = directory / "sparse.yaml";
   {
+    std::ofstream(sparse) << kHeader;
+    ASSERT_EQ(::truncate(sparse.c_str(), 64 * 1024 * 1024 + 1), 0);
+  }
+  const struct
+  {
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {directory / "missing.yaml", "No such file or directory"},
+      {directory.path(), "a directory, not a regular file"},
+      {fifo, "not a regular file"},  // no writer: opening must not wait for one
+      {"/dev/null", "not a regular file"},
+      {sparse, "larger than 64 MiB"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.file);
     LogCapture capture;
-    const std::string cwd_fallback = "config.yaml";  // relative to the working directory
-    std::remove(cwd_fallback.c_str());
-    EXPECT_EQ(YamlConfigurationParser::ParseFile(""), nullptr);
+    auto parsed = std::async(
+        std::launch::async, [&c] { return YamlConfigurationParser::ParseFile(c.file) == nullptr; });
+    if (parsed.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+      ADD_FAILURE() << "ParseFile blocked";
+      // Let the blocked open return, so the test can end.
+      ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_TRUE(parsed.get());
     EXPECT_EQ(capture.Lines(LogCapture::LogLevel::Error),
-              std::vector<std::string>{"Failed to open yaml file <config.yaml>."});
+              std::vector<std::string>{"Failed to open yaml file <" + c.file + ">."});
+    EXPECT_EQ(capture.Lines(LogCapture::LogLevel::Debug),
+              std::vector<std::string>{"[Yaml Configuration Parser] " + c.file + ": " + c.reason});
   }
 }
 
