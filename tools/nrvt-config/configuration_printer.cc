@@ -1,5 +1,6 @@
 #include "configuration_printer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -13,9 +14,6 @@
 
 #include "nerivant/sdk/configuration/enumeration_names.h"
 #include "nerivant/sdk/configuration/invalid_schema_exception.h"
-#include "nerivant/sdk/configuration/yaml_document.h"
-#include "nerivant/sdk/configuration/yaml_document_node.h"
-#include "yaml_tree.h"
 
 namespace nerivant::tools
 {
@@ -55,6 +53,30 @@ Json Numbers(const std::vector<double> &values)
   return list;
 }
 
+// Header values are usually credentials: printed output ends up in logs.
+const char kRedacted[] = "<redacted>";
+
+// "name=value" members separated by commas, each value redacted; a member
+// without "=" has no value and stays as written.
+std::string RedactHeadersList(const std::string &list)
+{
+  std::string redacted;
+  std::size_t begin = 0;
+  while (begin <= list.size())
+  {
+    const std::size_t end    = std::min(list.find(',', begin), list.size());
+    const std::string member = list.substr(begin, end - begin);
+    const std::size_t equals = member.find('=');
+    redacted += equals == std::string::npos ? member : member.substr(0, equals + 1) + kRedacted;
+    if (end < list.size())
+    {
+      redacted += ',';
+    }
+    begin = end + 1;
+  }
+  return redacted;
+}
+
 // A component as it is selected in a file: a map with its key alone.
 Json Component(const std::string &key, Json settings)
 {
@@ -77,50 +99,6 @@ Json SetFlags(std::initializer_list<std::pair<const char *, bool>> flags)
   return names;
 }
 
-enum class Shape
-{
-  kNull,
-  kScalar,
-  kMap,
-  kSequence
-};
-
-// An empty map or sequence has neither entries nor text, so the document
-// interface cannot tell it from a scalar; the YAML tree behind a node can.
-// Nodes of other documents are told apart by their entries alone.
-Shape ShapeOf(const DocumentNode &node)
-{
-  if (node.IsNull())
-  {
-    return Shape::kNull;
-  }
-  if (const auto *yaml = dynamic_cast<const YamlDocumentNode *>(&node))
-  {
-    switch (yaml->document()->Tree().nodes[yaml->index()].kind)
-    {
-      case YamlTree::Kind::kMap:
-        return Shape::kMap;
-      case YamlTree::Kind::kSequence:
-        return Shape::kSequence;
-      case YamlTree::Kind::kScalar:
-        return Shape::kScalar;
-    }
-  }
-  if (node.num_children() == 0)
-  {
-    return Shape::kScalar;
-  }
-  try
-  {
-    node.GetChild(0)->Key();
-    return Shape::kMap;
-  }
-  catch (const InvalidSchemaException &)  // sequence items have no key
-  {
-    return Shape::kSequence;
-  }
-}
-
 // A retained value, which only the builder registered for it interprets:
 // its scalars have no known type and stay text.
 Json NodeToJson(const DocumentNode *node)
@@ -129,13 +107,15 @@ Json NodeToJson(const DocumentNode *node)
   {
     return nullptr;
   }
-  switch (ShapeOf(*node))
+  if (node->IsNull())
   {
-    case Shape::kNull:
-      return nullptr;
-    case Shape::kScalar:
+    return nullptr;
+  }
+  switch (node->Kind())
+  {
+    case DocumentNodeKind::kScalar:
       return node->AsString();
-    case Shape::kMap:
+    case DocumentNodeKind::kMap:
     {
       Json map = Json::object();
       for (auto it = node->begin_properties(); it != node->end_properties(); ++it)
@@ -144,7 +124,7 @@ Json NodeToJson(const DocumentNode *node)
       }
       return map;
     }
-    case Shape::kSequence:
+    case DocumentNodeKind::kSequence:
     {
       Json sequence = Json::array();
       for (auto it = node->begin(); it != node->end(); ++it)
@@ -183,7 +163,9 @@ Json TypedValue(Json value, const char *type)
 class Printer
 {
 public:
-  explicit Printer(bool format_1_1) : format_1_1_(format_1_1) {}
+  Printer(bool format_1_1, bool show_secrets) : format_1_1_(format_1_1), show_secrets_(show_secrets)
+  {
+  }
 
   Json Print(const Configuration &model) const;
 
@@ -478,9 +460,10 @@ private:
     out["endpoint"] = exporter.endpoint;
     PutIf(out, "tls", exporter.tls);
     PutIf(out, "headers", exporter.headers);
-    out["headers_list"] = exporter.headers_list;
-    out["compression"]  = exporter.compression;
-    out["timeout"]      = exporter.timeout;
+    out["headers_list"] =
+        show_secrets_ ? exporter.headers_list : RedactHeadersList(exporter.headers_list);
+    out["compression"] = exporter.compression;
+    out["timeout"]     = exporter.timeout;
     if constexpr (requires { exporter.encoding; })
     {
       out["encoding"] = Name(exporter.encoding);
@@ -556,6 +539,7 @@ private:
   }
 
   bool format_1_1_;
+  bool show_secrets_;
 };
 
 // Hands each member of a family to the Print of its own class. A class
@@ -846,7 +830,7 @@ Json Printer::Print(const HeadersConfiguration &headers) const
   {
     Json header     = Json::object();
     header["name"]  = name;
-    header["value"] = value;
+    header["value"] = show_secrets_ ? Json(value) : Json(kRedacted);
     list.push_back(std::move(header));
   }
   return list;
@@ -1156,8 +1140,8 @@ bool IsFormat11OrLater(const std::string &file_format)
 }
 }  // namespace
 
-nlohmann::ordered_json ConfigurationToJson(const Configuration &model)
+nlohmann::ordered_json ConfigurationToJson(const Configuration &model, bool show_secrets)
 {
-  return Printer(IsFormat11OrLater(model.file_format)).Print(model);
+  return Printer(IsFormat11OrLater(model.file_format), show_secrets).Print(model);
 }
 }  // namespace nerivant::tools

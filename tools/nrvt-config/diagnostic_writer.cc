@@ -2,31 +2,34 @@
 
 namespace nerivant::tools
 {
+using nerivant::sdk::configuration::DiagnosticSeverity;
+
 void WriteDiagnostic(std::ostream &stream,
-                     const nerivant::sdk::configuration::DocumentNodeLocation &location,
-                     const std::string &severity,
-                     const std::string &message)
+                     const nerivant::sdk::configuration::Diagnostic &diagnostic,
+                     bool warnings_as_errors)
 {
-  stream << location.filename;
-  if (location.line > 0)
+  const DiagnosticSeverity severity =
+      warnings_as_errors && diagnostic.severity == DiagnosticSeverity::kWarning
+          ? DiagnosticSeverity::kError
+          : diagnostic.severity;
+  stream << diagnostic.location.filename;
+  if (diagnostic.location.line > 0)
   {
-    stream << ':' << location.line << ':' << location.col;
+    stream << ':' << diagnostic.location.line << ':' << diagnostic.location.col;
   }
-  stream << ": " << severity << ": " << message << '\n';
+  stream << ": " << DiagnosticSeverityName(severity) << ": " << diagnostic.message << '\n';
 }
 
 int WriteReportError(std::ostream &stream, const nerivant::sdk::configuration::ParseReport &report)
 {
-  if (report.unreadable)
+  if (report.model)
   {
-    stream << "nrvt-config: cannot read " << report.source << '\n';
-    return 2;
+    return 0;
   }
-  if (report.error)
+  for (const auto &diagnostic : report.diagnostics)
   {
-    WriteDiagnostic(stream, report.error->location, "error", report.error->message);
-    return 1;
+    WriteDiagnostic(stream, diagnostic);
   }
-  return 0;
+  return report.unreadable ? 2 : 1;
 }
 }  // namespace nerivant::tools

@@ -26,22 +26,26 @@ int main(int argc, char **argv)
   std::vector<std::string> files;
   CLI::App *validate = app.add_subcommand(
       "validate",
-      "Check files; errors and unknown keys are printed as FILE:LINE:COL: severity: message. "
-      "Without FILE, reads $NRVT_CONFIG_FILE or ./config.yaml. Exit 0 valid, 1 invalid, "
-      "2 usage error or unreadable file.");
-  validate->add_flag("--strict", strict, "Treat unknown keys as errors");
+      "Check files; errors, unknown keys and values that cannot be right are printed as "
+      "FILE:LINE:COL: severity: message. Without FILE, reads $NRVT_CONFIG_FILE or "
+      "./config.yaml. Exit 0 valid, 1 invalid, 2 usage error or unreadable file.");
+  validate->add_flag("--strict", strict, "Treat warnings as errors");
   validate->add_option("FILE", files, "Configuration files");
 
   std::string format = "yaml";
+  bool show_secrets  = false;
   std::string file;
   CLI::App *print = app.add_subcommand(
       "print",
       "Print the effective configuration: environment references substituted, defaults filled "
-      "in, aliases and merges resolved.");
+      "in, aliases and merges resolved. Header values are printed as <redacted>. Without FILE, "
+      "reads $NRVT_CONFIG_FILE or ./config.yaml.");
   print->add_option("--format", format, "Output format")
       ->check(CLI::IsMember({"yaml", "json"}))
       ->capture_default_str();
-  print->add_option("FILE", file, "Configuration file")->required();
+  print->add_flag("--show-secrets", show_secrets,
+                  "Print header values (usually credentials) instead of <redacted>");
+  print->add_option("FILE", file, "Configuration file");
 
   try
   {
@@ -57,5 +61,5 @@ int main(int argc, char **argv)
   {
     return nerivant::tools::RunValidate(files, strict, std::cout, std::cerr);
   }
-  return nerivant::tools::RunPrint(file, format, std::cout, std::cerr);
+  return nerivant::tools::RunPrint(file, format, show_secrets, std::cout, std::cerr);
 }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "configuration_report.h"
 #include "diagnostic_writer.h"
+#include "nerivant/sdk/configuration/parse_report.h"
 
 namespace nerivant::tools
 {
 namespace
 {
+using nerivant::sdk::configuration::DiagnosticSeverity;
 using nerivant::sdk::configuration::ParseFileWithReport;
 using nerivant::sdk::configuration::ParseReport;
 
@@ -19,16 +20,13 @@ int ValidateOne(const std::string &file, bool strict, std::ostream &out, std::os
   {
     return failed;
   }
-  for (const auto &unknown : report.unknown_keys)
+  bool warned = false;
+  for (const auto &diagnostic : report.diagnostics)
   {
-    std::string message = "unknown key '" + unknown.key + "'";
-    if (!unknown.suggestion.empty())
-    {
-      message += " (did you mean '" + unknown.suggestion + "'?)";
-    }
-    WriteDiagnostic(err, unknown.location, strict ? "error" : "warning", message);
+    WriteDiagnostic(err, diagnostic, strict);
+    warned = warned || diagnostic.severity == DiagnosticSeverity::kWarning;
   }
-  if (strict && !report.unknown_keys.empty())
+  if (strict && warned)
   {
     return 1;
   }

@@ -521,17 +521,17 @@ SeverityNumber ConfigurationParser::ParseSeverityNumber(const std::unique_ptr<Do
 std::unique_ptr<DistributionConfiguration> ConfigurationParser::ParseDistributionConfiguration(
     const std::unique_ptr<DocumentNode> &node) const
 {
-  auto model     = std::make_unique<DistributionConfiguration>();
-  model->entries = ReadItems<std::unique_ptr<DistributionEntryConfiguration>>(
-      node,
-      [](std::unique_ptr<DocumentNode> entry_node)
-      {
-        auto entry  = std::make_unique<DistributionEntryConfiguration>();
-        entry->name = entry_node->Key();
-        MarkRetained(*entry_node);
-        entry->node = std::move(entry_node);
-        return entry;
-      });
+  auto model = std::make_unique<DistributionConfiguration>();
+  // A sequence has items without keys: Name() refuses the first with
+  // "Yaml: no key".
+  for (auto it = node->begin_properties(); it != node->end_properties(); ++it)
+  {
+    auto entry  = std::make_unique<DistributionEntryConfiguration>();
+    entry->name = it.Name();
+    entry->node = it.Value();
+    MarkRetained(*entry->node);
+    model->entries.push_back(std::move(entry));
+  }
   if (model->entries.empty())
   {
     throw InvalidSchemaException(node->Location(), "Illegal distribution, 0 entries");

@@ -33,6 +33,23 @@ locale_t CLocale() noexcept
 }
 }  // namespace
 
+DocumentNodeKind DocumentNode::Kind() const
+{
+  if (num_children() == 0)
+  {
+    return DocumentNodeKind::kScalar;
+  }
+  try
+  {
+    GetChild(0)->Key();
+    return DocumentNodeKind::kMap;
+  }
+  catch (const InvalidSchemaException &)  // sequence items have no key
+  {
+    return DocumentNodeKind::kSequence;
+  }
+}
+
 std::string DocumentNode::DoSubstitution(const std::string &text) const
 {
   std::size_t begin = text.find("${");

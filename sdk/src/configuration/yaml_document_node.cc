@@ -104,10 +104,25 @@ bool YamlDocumentNode::IsNull() const
   return (tree_->nodes[index_].flags & YamlTree::kNull) != 0;
 }
 
+DocumentNodeKind YamlDocumentNode::Kind() const
+{
+  switch (tree_->nodes[index_].kind)
+  {
+    case YamlTree::Kind::kMap:
+      return DocumentNodeKind::kMap;
+    case YamlTree::Kind::kSequence:
+      return DocumentNodeKind::kSequence;
+    case YamlTree::Kind::kScalar:
+      break;
+  }
+  return DocumentNodeKind::kScalar;
+}
+
 std::uint32_t YamlDocumentNode::FindChild(const std::string &name) const
 {
   const YamlTree &tree       = *tree_;
   const YamlTree::Node &node = tree.nodes[index_];
+  tree.NoteReadAs(index_, YamlTree::Usage::kAsMap);
   if (node.kind != YamlTree::Kind::kMap)
   {
     return kNoNode;
@@ -165,6 +180,7 @@ std::unique_ptr<DocumentNode> YamlDocumentNode::GetChildNode(const std::string &
 
 std::string YamlDocumentNode::ChildValue(std::uint32_t child) const
 {
+  tree_->NoteValueRead(index_, child);
   return DoSubstitution(std::string(tree_->ScalarText(tree_->nodes[child])));
 }
 
@@ -268,6 +284,7 @@ std::string YamlDocumentNode::GetString(const std::string &name,
 
 DocumentNodeConstIterator YamlDocumentNode::begin() const
 {
+  tree_->NoteReadAs(index_, YamlTree::Usage::kAsSequence);
   return DocumentNodeConstIterator(
       std::make_unique<YamlDocumentNodeConstIteratorImpl>(document_, index_, 0, depth_));
 }
@@ -295,6 +312,7 @@ std::unique_ptr<DocumentNode> YamlDocumentNode::GetChild(std::size_t index) cons
 
 PropertiesNodeConstIterator YamlDocumentNode::begin_properties() const
 {
+  tree_->NoteReadAs(index_, YamlTree::Usage::kAsMap);
   return PropertiesNodeConstIterator(
       std::make_unique<YamlPropertiesNodeConstIteratorImpl>(document_, index_, 0, depth_));
 }

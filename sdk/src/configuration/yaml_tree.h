@@ -64,14 +64,22 @@ struct YamlTree
   };
 
   // What readers did with the tree, recorded only when a parse report asks
-  // for it (unknown-key warnings), so ordinary parses pay one test per
-  // lookup. Slots are positions in `children`: one per (map, entry), even
-  // for merged entries.
+  // for it (unknown keys, values of the wrong shape, the place of an error),
+  // so ordinary parses pay one test per lookup. Slots are positions in
+  // `children`: one per (map, entry), even for merged entries.
   struct Usage
   {
+    // How a node was read, per node.
+    static constexpr std::uint8_t kAsMap      = 1;  // asked for an entry by name
+    static constexpr std::uint8_t kAsSequence = 2;  // walked as a list of items
+
     std::vector<std::uint8_t> slot_read;
     std::vector<std::pair<std::uint32_t, std::string>> absent;  // (map node, name asked)
     std::vector<std::uint8_t> retained;  // per node: its content is a builder's to read
+    std::vector<std::uint8_t> read_as;   // per node: kAsMap | kAsSequence
+    // The value a named getter read last, and the node it was read from.
+    std::uint32_t last_value_parent{kNone};
+    std::uint32_t last_value{kNone};
   };
 
   std::vector<Node> nodes;  // nodes[0] is the root
@@ -107,6 +115,25 @@ struct YamlTree
     if (usage)
     {
       usage->slot_read[node.begin + position] = 1;
+    }
+  }
+
+  // Node `node` was read as a map or a sequence (Usage::kAsMap, kAsSequence).
+  void NoteReadAs(std::uint32_t node, std::uint8_t how) const noexcept
+  {
+    if (usage)
+    {
+      usage->read_as[node] |= how;
+    }
+  }
+
+  // A named getter of node `parent` reads the text of node `value`.
+  void NoteValueRead(std::uint32_t parent, std::uint32_t value) const noexcept
+  {
+    if (usage)
+    {
+      usage->last_value_parent = parent;
+      usage->last_value        = value;
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -39,6 +40,11 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
   return previous[b.size()];
 }
 
+std::string KeyPlace(const DocumentNodeLocation &location)
+{
+  return std::to_string(location.line) + ":" + std::to_string(location.col);
+}
+
 class UnknownKeyCollector
 {
 public:
@@ -59,7 +65,7 @@ public:
       const std::uint32_t child = tree_.Child(node, i);
       if (node.kind == YamlTree::Kind::kMap && usage_.slot_read[node.begin + i] == 0)
       {
-        Report(index, tree_.nodes[child].key);
+        Report(index, i);
       }
       else
       {
@@ -68,43 +74,82 @@ public:
     }
   }
 
-  std::vector<UnknownKey> Take() { return std::move(unknown_); }
+  std::vector<Diagnostic> Take() { return std::move(found_); }
 
 private:
-  void Report(std::uint32_t map, std::uint32_t key)
+  // Entry `position` of `map`, which nothing read.
+  void Report(std::uint32_t map, std::uint32_t position)
   {
+    const YamlTree::Node &node = tree_.nodes[map];
+    const std::uint32_t key    = tree_.nodes[tree_.Child(node, position)].key;
     // An anchored map read through several aliases shows its entries once.
     if (key == YamlTree::kNone || !reported_.insert(key).second)
     {
       return;
     }
     const std::string_view text = tree_.KeyText(key);
-    const std::size_t threshold = std::max<std::size_t>(2, text.size() / 3);
-    std::size_t best            = threshold + 1;
-    std::string suggestion;
-    for (const auto &[asked_map, name] : usage_.absent)
+    for (std::uint32_t earlier = 0; earlier < position; ++earlier)
     {
-      if (asked_map != map || name == text)
+      const std::uint32_t other = tree_.nodes[tree_.Child(node, earlier)].key;
+      if (other != YamlTree::kNone && tree_.KeyText(other) == text)
       {
-        continue;
-      }
-      const std::size_t distance = EditDistance(text, name);
-      if (distance < best)
-      {
-        best       = distance;
-        suggestion = name;
+        Add(key, "duplicate key '" + std::string(text) + "': the first one, at " +
+                     KeyPlace(document_.KeyLocation(other)) + ", wins");
+        return;
       }
     }
-    unknown_.push_back(UnknownKey{document_.KeyLocation(key), std::string(text), suggestion});
+    std::vector<std::string_view> asked;
+    for (const auto &[asked_map, name] : usage_.absent)
+    {
+      if (asked_map == map)
+      {
+        asked.push_back(name);
+      }
+    }
+    std::string message               = "unknown key '" + std::string(text) + "'";
+    const std::string likely_intended = LikelySpelling(text, asked);
+    if (!likely_intended.empty())
+    {
+      message += " (did you mean '" + likely_intended + "'?)";
+    }
+    Add(key, message);
+  }
+
+  void Add(std::uint32_t key, std::string message)
+  {
+    found_.push_back(
+        Diagnostic{document_.KeyLocation(key), DiagnosticSeverity::kWarning, std::move(message)});
   }
 
   const YamlDocument &document_;
   const YamlTree &tree_;
   const YamlTree::Usage &usage_;
   std::unordered_set<std::uint32_t> reported_;
-  std::vector<UnknownKey> unknown_;
+  std::vector<Diagnostic> found_;
 };
 }  // namespace
+
+std::string LikelySpelling(std::string_view written,
+                           const std::vector<std::string_view> &candidates)
+{
+  const std::size_t threshold = std::max<std::size_t>(2, written.size() / 3);
+  std::size_t best            = threshold + 1;
+  std::string_view closest;
+  for (const std::string_view candidate : candidates)
+  {
+    if (candidate == written)
+    {
+      return {};
+    }
+    const std::size_t distance = EditDistance(written, candidate);
+    if (distance < best)
+    {
+      best    = distance;
+      closest = candidate;
+    }
+  }
+  return std::string(closest);
+}
 
 void EnableUsageTracking(const YamlDocument &document)
 {
@@ -112,6 +157,7 @@ void EnableUsageTracking(const YamlDocument &document)
   tree.usage           = std::make_unique<YamlTree::Usage>();
   tree.usage->slot_read.assign(tree.children.size(), 0);
   tree.usage->retained.assign(tree.nodes.size(), 0);
+  tree.usage->read_as.assign(tree.nodes.size(), 0);
 }
 
 void MarkRetained(const DocumentNode &node)
@@ -128,7 +174,7 @@ void MarkRetained(const DocumentNode &node)
   }
 }
 
-std::vector<UnknownKey> CollectUnknownKeys(const YamlDocument &document)
+std::vector<Diagnostic> CollectUnknownKeys(const YamlDocument &document)
 {
   if (!document.Tree().usage)
   {

@@ -14,6 +14,7 @@
 #include "nerivant/sdk/configuration/document_node.h"
 #include "nerivant/sdk/configuration/invalid_schema_exception.h"
 #include "nerivant/sdk/configuration/yaml_document.h"
+#include "nerivant/testing/scratch_directory.h"
 #include "tool_runner.h"
 
 using namespace nerivant::tools::testing;
@@ -149,9 +150,21 @@ std::optional<std::string> Lost(const Json &written, const Json &printed, const 
   }
   return path + ": " + text + " became " + printed.dump();
 }
+
+// Each test writes its files into a directory of its own.
+class NrvtConfigPrintTest : public ::testing::Test
+{
+protected:
+  std::string WriteFile(const std::string &name, const std::string &content) const
+  {
+    return scratch.Write(name, content);
+  }
+
+  nerivant::testing::ScratchDirectory scratch;
+};
 }  // namespace
 
-TEST(NrvtConfigPrintTest, ExamplesReadBackTheSameInBothFormatsAndLoseNothing)
+TEST_F(NrvtConfigPrintTest, ExamplesReadBackTheSameInBothFormatsAndLoseNothing)
 {
   std::vector<std::filesystem::path> examples;
   for (const auto &entry : std::filesystem::directory_iterator(NERIVANT_EXAMPLES_DIR))
@@ -168,13 +181,13 @@ TEST(NrvtConfigPrintTest, ExamplesReadBackTheSameInBothFormatsAndLoseNothing)
   {
     SCOPED_TRACE(example.filename().string());
     const std::string stem = example.stem().string();
-    const auto yaml        = RunTool("print " + example.string());
+    const auto yaml        = RunTool("print --show-secrets " + example.string());
     ASSERT_EQ(yaml.exit_code, 0) << yaml.err;
     EXPECT_EQ(yaml.err, "");
     const std::string printed = WriteFile("print_" + stem + ".printed.yaml", yaml.out);
 
     // Read back, it is the same configuration: printing it again changes nothing.
-    EXPECT_EQ(RunTool("print " + printed).out, yaml.out);
+    EXPECT_EQ(RunTool("print --show-secrets " + printed).out, yaml.out);
     // Every key printed is one the parser reads, in the file's format...
     const auto validate = RunTool("validate " + printed);
     EXPECT_EQ(validate.exit_code, 0);
@@ -186,15 +199,17 @@ TEST(NrvtConfigPrintTest, ExamplesReadBackTheSameInBothFormatsAndLoseNothing)
     }
 
     // The JSON form is JSON, and holds the same configuration.
-    const auto json = RunTool("print --format json " + example.string());
+    const auto json = RunTool("print --show-secrets --format json " + example.string());
     ASSERT_EQ(json.exit_code, 0) << json.err;
     EXPECT_TRUE(Json::accept(json.out)) << json.out;
-    EXPECT_EQ(RunTool("print " + WriteFile("print_" + stem + ".printed.json", json.out)).out,
-              yaml.out);
+    EXPECT_EQ(
+        RunTool("print --show-secrets " + WriteFile("print_" + stem + ".printed.json", json.out))
+            .out,
+        yaml.out);
   }
 }
 
-TEST(NrvtConfigPrintTest, ShowsDefaultsSubstitutedValuesAndTheKeysOfTheFileFormat)
+TEST_F(NrvtConfigPrintTest, ShowsDefaultsSubstitutedValuesAndTheKeysOfTheFileFormat)
 {
   const std::string path = WriteFile(
       "print_effective.yaml",
@@ -292,19 +307,19 @@ TEST(NrvtConfigPrintTest, ShowsDefaultsSubstitutedValuesAndTheKeysOfTheFileForma
             true);
 }
 
-TEST(NrvtConfigPrintTest, ProblemsGoToStandardErrorWithTheirPlace)
+TEST_F(NrvtConfigPrintTest, ProblemsGoToStandardErrorWithTheirPlace)
 {
-  const std::string missing = ::testing::TempDir() + "print_no_such_file.yaml";
+  const std::string missing = scratch / "print_no_such_file.yaml";
   const auto unreadable     = RunTool("print " + missing);
   EXPECT_EQ(unreadable.exit_code, 2);
-  EXPECT_EQ(unreadable.err, "nrvt-config: cannot read " + missing + "\n");
+  EXPECT_EQ(unreadable.err, missing + ": error: cannot read the file: No such file or directory\n");
   EXPECT_EQ(unreadable.out, "");
 
   const std::string invalid =
       WriteFile("print_invalid.yaml", "file_format: \"1.1\"\nlog_level: loud\n");
   const auto schema = RunTool("print --format json " + invalid);
   EXPECT_EQ(schema.exit_code, 1);
-  EXPECT_EQ(schema.err, invalid + ":1:1: error: Illegal SeverityNumber: loud\n");
+  EXPECT_EQ(schema.err, invalid + ":2:12: error: Illegal SeverityNumber: loud\n");
   EXPECT_EQ(schema.out, "");
 
   // An extension's value is substituted only when it is read, which
@@ -319,4 +334,81 @@ TEST(NrvtConfigPrintTest, ProblemsGoToStandardErrorWithTheirPlace)
   EXPECT_EQ(substitution.err,
             unsubstitutable + ":3:56: error: Illegal substitution expression: ${1}\n");
   EXPECT_EQ(substitution.out, "");
+}
+
+// Header values are usually credentials, often substituted from the
+// environment: printed output must not leak them into logs.
+TEST_F(NrvtConfigPrintTest, HeaderValuesAreRedactedUnlessAskedFor)
+{
+  const std::string path =
+      WriteFile("secrets.yaml",
+                "file_format: \"1.1\"\n"
+                "tracer_provider:\n"
+                "  processors:\n"
+                "    - simple:\n"
+                "        exporter:\n"
+                "          nwp_grpc:\n"
+                "            endpoint: http://collector:4317\n"
+                "            headers: [{name: api-key, value: \"${NRVT_PRINT_TEST_KEY}\"}]\n"
+                "            headers_list: \"tenant=t1,token=${NRVT_PRINT_TEST_KEY},bare\"\n");
+  const std::string environment = "NRVT_PRINT_TEST_KEY=s3cr3t";
+
+  const auto yaml = RunTool("print " + path, environment);
+  ASSERT_EQ(yaml.exit_code, 0) << yaml.err;
+  EXPECT_EQ(yaml.out.find("s3cr3t"), std::string::npos) << yaml.out;
+  EXPECT_NE(yaml.out.find("- name: api-key\n            value: <redacted>\n"), std::string::npos)
+      << yaml.out;
+  EXPECT_NE(yaml.out.find("headers_list: tenant=<redacted>,token=<redacted>,bare\n"),
+            std::string::npos)
+      << yaml.out;
+
+  const auto json = RunTool("print --format json " + path, environment);
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_EQ(json.out.find("s3cr3t"), std::string::npos) << json.out;
+  const Json redacted = Json::parse(json.out);
+  const Json &exporter =
+      redacted["tracer_provider"]["processors"][0]["simple"]["exporter"]["nwp_grpc"];
+  EXPECT_EQ(exporter["headers"], Json::parse(R"([{"name": "api-key", "value": "<redacted>"}])"));
+
+  const auto shown = RunTool("print --show-secrets --format json " + path, environment);
+  ASSERT_EQ(shown.exit_code, 0) << shown.err;
+  const Json in_clear = Json::parse(shown.out);
+  const Json &clear =
+      in_clear["tracer_provider"]["processors"][0]["simple"]["exporter"]["nwp_grpc"];
+  EXPECT_EQ(clear["headers"][0]["value"], "s3cr3t");
+  EXPECT_EQ(clear["headers_list"], "tenant=t1,token=s3cr3t,bare");
+}
+
+// Like validate, print falls back to $NRVT_CONFIG_FILE and ./config.yaml.
+TEST_F(NrvtConfigPrintTest, WithoutFileReadsTheFileTheLibraryWould)
+{
+  const std::string named     = WriteFile("named.yaml", "file_format: \"1.1\"\nlog_level: warn\n");
+  const auto from_environment = RunTool("print", "NRVT_CONFIG_FILE=" + named);
+  EXPECT_EQ(from_environment.exit_code, 0) << from_environment.err;
+  EXPECT_NE(from_environment.out.find("log_level: warn\n"), std::string::npos);
+
+  WriteFile("config.yaml", "file_format: \"1.1\"\nlog_level: error\n");
+  const auto from_directory = RunTool("print", "cd " + scratch.path() + " && NRVT_CONFIG_FILE=");
+  EXPECT_EQ(from_directory.exit_code, 0) << from_directory.err;
+  EXPECT_NE(from_directory.out.find("log_level: error\n"), std::string::npos);
+}
+
+// A substituted value is printed as it came out; if it holds "${", reading
+// the printed file would substitute it once more, so print says so.
+TEST_F(NrvtConfigPrintTest, WarnsWhenAPrintedValueWouldBeSubstitutedAgain)
+{
+  const std::string path = WriteFile("again.yaml",
+                                     "file_format: \"1.1\"\n"
+                                     "resource:\n"
+                                     "  schema_url: ${NRVT_PRINT_TEST_URL}\n"
+                                     "  attributes: [{name: plain, value: text}]\n");
+  const auto run         = RunTool("print " + path, "NRVT_PRINT_TEST_URL='https://x/${HOME}'");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("schema_url: https://x/${HOME}\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, path +
+                         ": warning: the value of resource.schema_url contains \"${\" after "
+                         "substitution: reading the printed configuration substitutes it "
+                         "again\n");
+
+  EXPECT_EQ(RunTool("print " + path, "NRVT_PRINT_TEST_URL=https://x").err, "");
 }

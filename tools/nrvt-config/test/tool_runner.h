@@ -1,13 +1,13 @@
 #pragma once
 
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "nerivant/testing/scratch_directory.h"
 
 namespace nerivant::tools::testing
 {
@@ -31,24 +31,16 @@ inline std::string ReadFile(const std::string &path)
 // as shell words), with `environment` ("NAME=value ...") in front.
 inline ToolRun RunTool(const std::string &arguments, const std::string &environment = "")
 {
-  // ctest runs tests in parallel processes: each captures into its own files.
-  const std::string base = ::testing::TempDir() + "nrvt_config_run." + std::to_string(::getpid());
-  const std::string command = environment + " " + NRVT_CONFIG_BINARY + " " + arguments + " >" +
-                              base + ".out 2>" + base + ".err";
+  const nerivant::testing::ScratchDirectory capture;
+  const std::string out = capture / "out";
+  const std::string err = capture / "err";
+  const std::string command =
+      environment + " " + NRVT_CONFIG_BINARY + " " + arguments + " >" + out + " 2>" + err;
   const int status = std::system(command.c_str());
   ToolRun run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out       = ReadFile(base + ".out");
-  run.err       = ReadFile(base + ".err");
+  run.out       = ReadFile(out);
+  run.err       = ReadFile(err);
   return run;
-}
-
-// Writes `content` to a file of that name in the test's scratch directory
-// and returns its path.
-inline std::string WriteFile(const std::string &name, const std::string &content)
-{
-  const std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << content;
-  return path;
 }
 }  // namespace nerivant::tools::testing

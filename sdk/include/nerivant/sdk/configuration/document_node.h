@@ -13,6 +13,15 @@ namespace nerivant::inline v1::sdk::configuration
 class DocumentNodeConstIterator;
 class PropertiesNodeConstIterator;
 
+// What a node holds, for code that walks values nobody has a schema for
+// (the retained node of an extension component, say).
+enum class DocumentNodeKind
+{
+  kScalar,
+  kMap,
+  kSequence
+};
+
 // One node of a configuration document, seen through typed questions.
 //
 // Every scalar a getter returns is the raw text after environment
@@ -77,6 +86,11 @@ public:
   // Entries of a map, in document order.
   virtual PropertiesNodeConstIterator begin_properties() const = 0;
   virtual PropertiesNodeConstIterator end_properties() const   = 0;
+
+  // Whether this node is a scalar (null included), a map or a sequence.
+  // Default: judged by the children, so an empty map or sequence reads as a
+  // scalar; a document that knows better overrides it.
+  virtual DocumentNodeKind Kind() const;
 
   // Helpers for implementations (and for tests of them).
 

@@ -61,6 +61,9 @@ public:
   PropertiesNodeConstIterator begin_properties() const override;
   PropertiesNodeConstIterator end_properties() const override;
 
+  // Exact, empty collections included.
+  DocumentNodeKind Kind() const override;
+
   // Where this node's key stands; "Yaml: no key" when it is no map entry.
   DocumentNodeLocation KeyLocation() const;
 
