@@ -123,6 +123,15 @@ TEST(BaggagePropagatorTest, ExtractLimits)
   EXPECT_NE(found.find("k7="), std::string::npos);
   EXPECT_EQ(found.find("k8="), std::string::npos);
   EXPECT_NE(found.find("z=1"), std::string::npos);
+
+  // At the byte limit exactly: 8192 bytes are kept, 8193 are not, whether
+  // one member or the comma between two passes it.
+  const std::string fill_8190(8190, 'v');
+  EXPECT_EQ(Extract("a=" + fill_8190), "a=" + fill_8190);
+  EXPECT_EQ(Extract("a=" + fill_8190 + "v"), "unchanged");
+  const std::string fill_8186(8186, 'v');
+  EXPECT_EQ(Extract("a=" + fill_8186 + ",b=1"), "a=" + fill_8186 + "|b=1");
+  EXPECT_EQ(Extract("a=" + fill_8186 + "v,b=1"), "a=" + fill_8186 + "v");
 }
 
 TEST(BaggagePropagatorTest, Inject)
@@ -162,6 +171,14 @@ TEST(BaggagePropagatorTest, InjectLimits)
                        ->SetValue("b", std::string(5000, 'y'))
                        ->SetValue("c", "1");
   EXPECT_EQ(Inject(big), "a=" + std::string(5000, 'x') + ",c=1");
+
+  // Exactly 8192 bytes of header are written, 8193 are not.
+  const std::string fill_8186(8186, 'v');
+  EXPECT_EQ(Inject(Baggage::GetDefault()->SetValue("a", fill_8186)->SetValue("b", "1")),
+            "a=" + fill_8186 + ",b=1");
+  EXPECT_EQ(Inject(Baggage::GetDefault()->SetValue("a", fill_8186 + "v")->SetValue("b", "1")),
+            "a=" + fill_8186 + "v");
+  EXPECT_EQ(Inject(Baggage::GetDefault()->SetValue("a", std::string(8191, 'v'))), "absent");
 }
 
 // Any text survives a round trip, whatever the wire needs to encode.

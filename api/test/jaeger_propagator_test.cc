@@ -46,7 +46,11 @@ TEST(JaegerPropagatorTest, Extract)
       {kTrace + "%3a" + kSpan + "%3a0%3a1", sampled},
       {"4BF92F3577B34DA6A3CE929D0E0E4736:00F067AA0BA902B7:0:1", sampled},
       {" " + kTrace + ":" + kSpan + ":0:1 ", sampled},
+      // the longest readable header, 75 bytes: every field at its widest,
+      // every separator encoded
+      {kTrace + "%3A" + kSpan + "%3A" + kSpan + "%3A01", sampled},
       // invalid
+      {kTrace + "%3A" + kSpan + "%3A" + kSpan + "%3A001", ""},  // 76 bytes
       {"", ""},
       {kTrace + ":" + kSpan + ":1", ""},
       {kTrace + ":" + kSpan + ":0:1:0", ""},

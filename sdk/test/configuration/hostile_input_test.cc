@@ -26,15 +26,7 @@
 #include "nerivant/sdk/configuration/configured_sdk.h"
 #include "nerivant/sdk/configuration/extension_resource_detector_builder.h"
 #include "nerivant/sdk/configuration/registry.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define NERIVANT_HOSTILE_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define NERIVANT_HOSTILE_SANITIZED 1
-#endif
+#include "nerivant/testing/time_budget.h"
 
 namespace nerivant::sdk::configuration
 {
@@ -45,14 +37,10 @@ using Clock = std::chrono::steady_clock;
 
 // The bounds catch hangs and super-linear paths, not a slow machine: the
 // release build takes a small fraction of them (see the printed times).
-#ifdef NERIVANT_HOSTILE_SANITIZED
-constexpr double kCaseBudgetMs      = 20000;
-constexpr std::size_t kPeakBudgetMb = 0;  // sanitizers keep freed memory: not measured
-#else
-constexpr double kCaseBudgetMs = 2000;
+using nerivant::testing::kCaseBudgetMs;
 // Peak resident memory of the process: a 10 MB text stays under 100 MB.
-constexpr std::size_t kPeakBudgetMb = 400;
-#endif
+// Sanitizers keep freed memory, so it is not measured there.
+constexpr std::size_t kPeakBudgetMb = nerivant::testing::kSanitizedBuild ? 0 : 400;
 // Time for 8n entries over time for n: 8 when linear, 64 when quadratic.
 // Hash tables that outgrow the caches push the linear cases up to about 18.
 constexpr std::size_t kScale      = 8;

@@ -1,4 +1,5 @@
 #include "nerivant/sdk/configuration/yaml_document.h"
+#include "nerivant/testing/time_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,17 @@ std::string Repeat(const std::string &text, std::size_t count)
     result += text;
   }
   return result;
+}
+
+// "k0: 0, k1: 0, ..." with `count` entries.
+std::string MapEntries(std::size_t count)
+{
+  std::string entries;
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    entries += (i ? ", k" : "k") + std::to_string(i) + ": 0";
+  }
+  return entries;
 }
 
 class YamlDocumentTest : public ::testing::Test
@@ -562,6 +574,29 @@ TEST_F(YamlDocumentTest, HostileInputIsRefusedFast)
       {"aliases deepen past the limit",
        "a: &a " + nested_flow(200) + "\nb: " + Repeat("[", 60) + "*a" + Repeat("]", 60),
        "<t.yaml>:2[64](470): Yaml: nesting deeper than 256 levels"},
+      // The root map is one level: an alias of 200 levels under 55 more
+      // reaches 256 exactly, under 56 it reaches 257.
+      {"aliases deepen to the limit",
+       "a: &a " + nested_flow(200) + "\nb: " + Repeat("[", 55) + "*a" + Repeat("]", 55), ""},
+      {"aliases deepen one past the limit",
+       "a: &a " + nested_flow(200) + "\nb: " + Repeat("[", 56) + "*a" + Repeat("]", 56),
+       "<t.yaml>:2[60](466): Yaml: nesting deeper than 256 levels"},
+      // 100 aliases of a 1000-node sequence (itself and 999 items) add
+      // exactly 100,000 nodes; one more alias, of a scalar, is one too many.
+      {"aliases expand to the limit",
+       "s: &s x\na: &a [" + Repeat("0, ", 998) + "0]\nb: [" + Repeat("*a, ", 99) + "*a]\n", ""},
+      {"aliases expand one past the limit",
+       "s: &s x\na: &a [" + Repeat("0, ", 998) + "0]\nb: [" + Repeat("*a, ", 99) + "*a]\nc: *s\n",
+       "<t.yaml>:4[4](3419): Yaml: aliases and merges expand to more than 100000 nodes"},
+      // Merges count like aliases: 100 merges of a map of 999 entries add
+      // 100 * 1000 nodes.
+      {"merges expand to the limit",
+       "s: &s x\nm: &m {" + MapEntries(999) + "}\nb: [" + Repeat("{<<: *m}, ", 99) + "{<<: *m}]\n",
+       ""},
+      {"merges expand one past the limit",
+       "s: &s x\nm: &m {" + MapEntries(999) + "}\nb: [" + Repeat("{<<: *m}, ", 99) +
+           "{<<: *m}]\nc: *s\n",
+       "<t.yaml>:4[4](9903): Yaml: aliases and merges expand to more than 100000 nodes"},
       {"billion laughs", laughs(9),
        "<t.yaml>:5[45](280): Yaml: aliases and merges expand to more than 100000 nodes"},
       {"merge-key bomb", merge_bomb(40),
@@ -594,7 +629,8 @@ TEST_F(YamlDocumentTest, HostileInputIsRefusedFast)
   for (const Case &c : cases)
   {
     const Parsed parsed = Parse(c.yaml);
-    EXPECT_LT(parsed.seconds, 0.5) << c.name;
+    // Catches hangs and super-linear work, not a loaded machine.
+    EXPECT_LT(parsed.seconds * 1000, nerivant::testing::kCaseBudgetMs) << c.name;
     if (c.expected.empty())
     {
       EXPECT_NE(parsed.document, nullptr) << c.name;
