@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,8 +84,9 @@ private:
 
 TEST_F(ConfiguredSdkTest, BuildsEachPartOnceInOrder)
 {
+  // The capture starts at Debug: the level after Create is the configured one.
   LogCapture capture;
-  const auto sdk = Create("log_level: debug\n" + kProviders +
+  const auto sdk = Create("log_level: warn\n" + kProviders +
                           "resource: {attributes: [{name: service.name, value: shop}]}\n"
                           "attribute_limits: {attribute_count_limit: 10}\n");
   ASSERT_NE(sdk, nullptr);
@@ -95,9 +97,103 @@ TEST_F(ConfiguredSdkTest, BuildsEachPartOnceInOrder)
   EXPECT_NE(sdk->logger_provider, nullptr);
   EXPECT_NE(sdk->propagator, nullptr);
   EXPECT_EQ(std::get<std::string>(sdk->resource.GetAttributes().at("service.name")), "shop");
-  EXPECT_EQ(sdk->log_level, LogLevel::Debug);
+  EXPECT_EQ(sdk->log_level, LogLevel::Warning);
+  EXPECT_EQ(GlobalLogHandler::GetLogLevel(), LogLevel::Warning);
+  EXPECT_NE(capture.Lines().back(), "Debug: [SDK Builder] Configured SDK is enabled")
+      << "the closing Debug line is judged against the new level";
+
+  // Set to Debug by the configuration, the level lets the closing line out.
+  LogCapture at_warning(LogCapture::LogLevel::Warning);
+  ASSERT_NE(Create("log_level: debug\n"), nullptr);
   EXPECT_EQ(GlobalLogHandler::GetLogLevel(), LogLevel::Debug);
-  EXPECT_EQ(capture.Lines().back(), "Debug: [SDK Builder] Configured SDK is enabled");
+  EXPECT_EQ(at_warning.Lines().back(), "Debug: [SDK Builder] Configured SDK is enabled");
+}
+
+// Every provider builder gets the finished resource: the default, then the
+// detected attributes that pass the filter, then attributes_list, then the
+// configured attributes, each later source winning; and the root attribute
+// limits where its context has room for them.
+TEST_F(ConfiguredSdkTest, ProviderBuildersReceiveTheResourceAndTheLimits)
+{
+  const InputLog inputs = std::make_shared<std::map<std::string, ProviderInputs>>();
+  registry->SetTracerProviderBuilder(
+      std::make_unique<RecordingTracerProviderBuilder>(log, "tracer", false, inputs));
+  registry->SetMeterProviderBuilder(
+      std::make_unique<RecordingMeterProviderBuilder>(log, "meter", false, inputs));
+  registry->SetLoggerProviderBuilder(
+      std::make_unique<RecordingLoggerProviderBuilder>(log, "logger", false, inputs));
+  registry->SetHostResourceDetectorBuilder(
+      std::make_unique<
+          FakeDetectorBuilder<HostResourceDetectorBuilder, HostResourceDetectorConfiguration>>(
+          nerivant::sdk::resource::Resource(
+              nerivant::sdk::common::AttributeMap{{"detected.only", "detected"},
+                                                  {"shared", "detected"},
+                                                  {"host.name", "box"},
+                                                  {"service.name", "detected"}})));
+
+  const struct
+  {
+    std::string filter;
+    std::map<std::string, std::string> attributes;  // besides the SDK's own
+  } cases[] = {
+      // An empty include list admits every name; an exclude-only filter
+      // drops what it names.
+      {"{included: [], excluded: [\"host.*\"]}",
+       {{"detected.only", "detected"},
+        {"shared", "listed"},
+        {"list.only", "listed"},
+        {"service.name", "configured"}}},
+      {"{excluded: [shared, \"service.*\"]}",
+       {{"detected.only", "detected"},
+        {"host.name", "box"},
+        {"shared", "listed"},
+        {"list.only", "listed"},
+        {"service.name", "configured"}}},
+      {"{included: [\"detected.*\"]}",
+       {{"detected.only", "detected"},
+        {"shared", "listed"},
+        {"list.only", "listed"},
+        {"service.name", "configured"}}},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.filter);
+    inputs->clear();
+    const auto sdk = Create(kProviders +
+                            "attribute_limits: {attribute_count_limit: 10}\n"
+                            "resource:\n"
+                            "  attributes_list: \"shared=listed,list.only=listed\"\n"
+                            "  attributes: [{name: service.name, value: configured}]\n"
+                            "  detection/development:\n"
+                            "    attributes: " +
+                            c.filter + "\n    detectors: [{host: }]\n");
+    ASSERT_NE(sdk, nullptr);
+    ASSERT_EQ(inputs->size(), 3u);
+    for (const auto &[name, received] : *inputs)
+    {
+      std::map<std::string, std::string> attributes;
+      for (const auto &[key, value] : received.resource.GetAttributes())
+      {
+        if (key.rfind("telemetry.sdk.", 0) != 0)
+        {
+          attributes[key] = std::get<std::string>(value);
+        }
+      }
+      EXPECT_EQ(attributes, c.attributes) << name;
+      EXPECT_EQ(received.resource.GetAttributes(), sdk->resource.GetAttributes()) << name;
+    }
+    ASSERT_TRUE(inputs->at("tracer").attribute_limits);
+    EXPECT_EQ(inputs->at("tracer").attribute_limits->attribute_count_limit, 10u);
+    EXPECT_FALSE(inputs->at("tracer").attribute_limits->attribute_value_length_limit);
+    ASSERT_TRUE(inputs->at("logger").attribute_limits);
+    EXPECT_EQ(inputs->at("logger").attribute_limits->attribute_count_limit, 10u);
+    EXPECT_FALSE(inputs->at("meter").attribute_limits);
+  }
+
+  inputs->clear();
+  ASSERT_NE(Create(kProviders), nullptr);
+  EXPECT_FALSE(inputs->at("tracer").attribute_limits) << "no attribute_limits, no limits";
+  EXPECT_FALSE(inputs->at("logger").attribute_limits);
 }
 
 TEST_F(ConfiguredSdkTest, FailuresGiveNullAndOneErrorLine)

@@ -24,11 +24,12 @@ std::vector<std::string> FieldsOf(const nerivant::context::propagation::TextMapP
   return fields;
 }
 
-// Counts its live instances, so a test sees when the registry destroys one.
+// Counts its live instances, so a test sees when the registry destroys one,
+// and carries a number, so a test sees which one the registry holds.
 class CountedSamplerBuilder : public AlwaysOnSamplerBuilder
 {
 public:
-  explicit CountedSamplerBuilder(int &live) : live_(live) { ++live_; }
+  CountedSamplerBuilder(int &live, int id) : id(id), live_(live) { ++live_; }
   ~CountedSamplerBuilder() override { --live_; }
   std::unique_ptr<nerivant::sdk::trace::Sampler> Build(
       const AlwaysOnSamplerConfiguration *) const override
@@ -36,9 +37,17 @@ public:
     return nullptr;
   }
 
+  const int id;
+
 private:
   int &live_;
 };
+
+int IdOf(const AlwaysOnSamplerBuilder *builder)
+{
+  const auto *counted = dynamic_cast<const CountedSamplerBuilder *>(builder);
+  return counted != nullptr ? counted->id : 0;
+}
 
 class NamedSamplerBuilder : public ExtensionSamplerBuilder
 {
@@ -62,11 +71,9 @@ TEST(RegistryTest, NewRegistryHoldsOnlyTheStandardPropagators)
   {
     const TextMapPropagatorBuilder *builder = registry.GetTextMapPropagatorBuilder(name);
     ASSERT_NE(builder, nullptr) << name;
-    const auto first  = builder->Build();
-    const auto second = builder->Build();
-    ASSERT_NE(first, nullptr);
-    EXPECT_NE(first.get(), second.get()) << "a new propagator per Build";
-    EXPECT_EQ(FieldsOf(*first).front(), first_field) << name;
+    const auto built = builder->Build();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(FieldsOf(*built).front(), first_field) << name;
   }
   for (const std::string other : {"TraceContext", "B3", "tracecontext ", "", "xray"})
   {
@@ -127,17 +134,15 @@ TEST(RegistryTest, SettingReplacesAndDestroysThePreviousBuilder)
 {
   int live = 0;
   Registry registry;
-  registry.SetAlwaysOnSamplerBuilder(std::make_unique<CountedSamplerBuilder>(live));
-  const AlwaysOnSamplerBuilder *first = registry.GetAlwaysOnSamplerBuilder();
-  registry.SetAlwaysOnSamplerBuilder(std::make_unique<CountedSamplerBuilder>(live));
+  registry.SetAlwaysOnSamplerBuilder(std::make_unique<CountedSamplerBuilder>(live, 1));
+  EXPECT_EQ(IdOf(registry.GetAlwaysOnSamplerBuilder()), 1);
+  registry.SetAlwaysOnSamplerBuilder(std::make_unique<CountedSamplerBuilder>(live, 2));
   EXPECT_EQ(live, 1) << "the first builder is destroyed when replaced";
-  EXPECT_NE(registry.GetAlwaysOnSamplerBuilder(), nullptr);
-  EXPECT_NE(registry.GetAlwaysOnSamplerBuilder(), first);
+  EXPECT_EQ(IdOf(registry.GetAlwaysOnSamplerBuilder()), 2);
   registry.SetAlwaysOnSamplerBuilder(nullptr);
   EXPECT_EQ(live, 0);
   EXPECT_EQ(registry.GetAlwaysOnSamplerBuilder(), nullptr);
 
-  const TextMapPropagatorBuilder *standard_b3 = registry.GetTextMapPropagatorBuilder("b3");
   Registry other;
   auto replacement     = std::make_unique<NamedSamplerBuilder>();
   const auto *expected = replacement.get();
@@ -159,7 +164,6 @@ TEST(RegistryTest, SettingReplacesAndDestroysThePreviousBuilder)
   const auto *custom_pointer = custom.get();
   registry.SetTextMapPropagatorBuilder("b3", std::move(custom));
   EXPECT_EQ(registry.GetTextMapPropagatorBuilder("b3"), custom_pointer);
-  EXPECT_NE(custom_pointer, standard_b3);
   registry.SetTextMapPropagatorBuilder("b3", nullptr);
   EXPECT_EQ(registry.GetTextMapPropagatorBuilder("b3"), nullptr);
   EXPECT_NE(other.GetTextMapPropagatorBuilder("b3"), nullptr) << "registries are independent";

@@ -304,12 +304,12 @@ TEST_F(SdkBuilderTest, Propagators)
 TEST_F(SdkBuilderTest, LogLevel)
 {
   const std::pair<SeverityNumber, LogLevel> cases[] = {
-      {SeverityNumber::trace, LogLevel::Debug},          {SeverityNumber::debug, LogLevel::Debug},
-      {SeverityNumber::debug4, LogLevel::Debug},         {SeverityNumber::info, LogLevel::Info},
-      {SeverityNumber::info4, LogLevel::Info},           {SeverityNumber::warn, LogLevel::Warning},
-      {SeverityNumber::warn3, LogLevel::Warning},        {SeverityNumber::error, LogLevel::Error},
-      {SeverityNumber::fatal, LogLevel::Error},          {SeverityNumber::fatal4, LogLevel::Error},
-      {static_cast<SeverityNumber>(24), LogLevel::Info},
+      {SeverityNumber::trace, LogLevel::Debug},   {SeverityNumber::debug, LogLevel::Debug},
+      {SeverityNumber::debug4, LogLevel::Debug},  {SeverityNumber::info, LogLevel::Info},
+      {SeverityNumber::info4, LogLevel::Info},    {SeverityNumber::warn, LogLevel::Warning},
+      {SeverityNumber::warn3, LogLevel::Warning}, {SeverityNumber::warn4, LogLevel::Warning},
+      {SeverityNumber::error, LogLevel::Error},   {SeverityNumber::fatal, LogLevel::Error},
+      {SeverityNumber::fatal4, LogLevel::Error},  {static_cast<SeverityNumber>(24), LogLevel::Info},
   };
   for (const auto &[severity, expected] : cases)
   {

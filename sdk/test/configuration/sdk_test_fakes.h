@@ -3,7 +3,9 @@
 // Builders and products for tests of the SDK builder: they record what was
 // asked of them so tests can check order, arguments and results.
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,14 +91,31 @@ public:
   bool Shutdown(Timeout) noexcept override { return true; }
 };
 
+// What a provider builder was handed, by builder name: the resource and
+// the root attribute limits (absent when the context had none; the meter
+// provider's context never has them).
+struct ProviderInputs
+{
+  sdk::resource::Resource resource;
+  std::optional<AttributeLimitsConfiguration> attribute_limits;
+};
+using InputLog = std::shared_ptr<std::map<std::string, ProviderInputs>>;
+
 // A provider builder that logs its call, checks the context it was given,
-// and returns `Product` (or null when `return_null`).
+// records its inputs in `inputs` (when given), and returns `Product` (or
+// null when `return_null`).
 template <class Interface, class Context, class Model, class Product>
 class RecordingProviderBuilder : public Interface
 {
 public:
-  RecordingProviderBuilder(CallLog log, std::string name, bool return_null = false)
-      : log_(std::move(log)), name_(std::move(name)), return_null_(return_null)
+  RecordingProviderBuilder(CallLog log,
+                           std::string name,
+                           bool return_null = false,
+                           InputLog inputs  = nullptr)
+      : log_(std::move(log)),
+        name_(std::move(name)),
+        return_null_(return_null),
+        inputs_(std::move(inputs))
   {
   }
 
@@ -109,6 +128,18 @@ public:
       entry += " (incomplete context)";
     }
     log_->push_back(entry);
+    if (inputs_ && context.resource != nullptr)
+    {
+      ProviderInputs &received = (*inputs_)[name_];
+      received.resource        = *context.resource;
+      if constexpr (requires { context.attribute_limits; })
+      {
+        if (context.attribute_limits != nullptr)
+        {
+          received.attribute_limits = *context.attribute_limits;
+        }
+      }
+    }
     if (return_null_)
     {
       return nullptr;
@@ -120,6 +151,7 @@ private:
   CallLog log_;
   std::string name_;
   bool return_null_;
+  InputLog inputs_;
 };
 
 using RecordingTracerProviderBuilder = RecordingProviderBuilder<TracerProviderBuilder,
