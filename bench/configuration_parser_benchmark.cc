@@ -1,6 +1,7 @@
 // Reading configuration text all the way into the model: ours against
 // libyaml's loader alone (yaml_document_benchmark.cc) and yaml-cpp's load
-// alone, on the same texts. Also reports the memory the result holds.
+// alone, on the same texts. The memory the result holds is measured apart
+// (memory_benchmark.cc), so that counting taxes none of the timings.
 
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "allocation_counter.h"
 #include "generated_configuration.h"
 #include "nerivant/sdk/common/global_log_handler.h"
 #include "nerivant/sdk/configuration/yaml_configuration_parser.h"
@@ -30,12 +30,9 @@ void BM_ParseString(benchmark::State &state, TextSource source)
   using nerivant::sdk::common::internal_log::LogLevel;
   GlobalLogHandler::SetLogLevel(LogLevel::None);
   const std::string &text = source();
-  std::size_t held        = 0;
   for (auto _ : state)
   {
-    const std::size_t before = nerivant::bench::LiveHeapBytes();
-    auto model               = YamlConfigurationParser::ParseString("bench.yaml", text);
-    held                     = nerivant::bench::LiveHeapBytes() - before;
+    auto model = YamlConfigurationParser::ParseString("bench.yaml", text);
     if (model == nullptr)
     {
       state.SkipWithError("parse failed");
@@ -45,9 +42,6 @@ void BM_ParseString(benchmark::State &state, TextSource source)
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
-  // Document and model together, per byte of text read.
-  state.counters["held_per_input_byte"] =
-      static_cast<double>(held) / static_cast<double>(text.size());
 }
 BENCHMARK_CAPTURE(BM_ParseString, large, &nerivant::bench::LargeConfiguration)
     ->Unit(benchmark::kMillisecond);

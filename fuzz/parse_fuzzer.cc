@@ -8,14 +8,19 @@
 // 2. The entry points: YamlConfigurationParser::ParseString, and for every
 //    configuration that results ConfiguredSdk::Create with a registry holding
 //    the default builders, then Install and UnInstall. Neither entry point
-//    may throw, whatever the text.
+//    may throw, whatever the text, and each gives a null result with exactly
+//    one Error line, or a result and no Error line. ParseStringWithReport
+//    (the lint rules included) may not throw either, and refuses a text
+//    exactly when it reports an error.
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -24,6 +29,7 @@
 #include "nerivant/sdk/configuration/document.h"
 #include "nerivant/sdk/configuration/document_node.h"
 #include "nerivant/sdk/configuration/invalid_schema_exception.h"
+#include "nerivant/sdk/configuration/parse_report.h"
 #include "nerivant/sdk/configuration/registry.h"
 #include "nerivant/sdk/configuration/yaml_configuration_parser.h"
 #include "nerivant/sdk/configuration/yaml_document.h"
@@ -31,8 +37,11 @@
 namespace
 {
 using nerivant::sdk::configuration::ConfiguredSdk;
+using nerivant::sdk::configuration::DiagnosticSeverity;
 using nerivant::sdk::configuration::DocumentNode;
 using nerivant::sdk::configuration::InvalidSchemaException;
+using nerivant::sdk::configuration::ParseReport;
+using nerivant::sdk::configuration::ParseStringWithReport;
 using nerivant::sdk::configuration::Registry;
 using nerivant::sdk::configuration::YamlConfigurationParser;
 using nerivant::sdk::configuration::YamlDocument;
@@ -44,20 +53,52 @@ const std::string kSource = "fuzz.yaml";
 // small text to many nodes, and the fuzzer is after variety, not volume.
 constexpr std::size_t kMaxVisitedNodes = 20000;
 
-// Composes nothing and prints nothing; installed so that a configuration's
-// own log_level (which ConfiguredSdk::Create makes process-wide) cannot turn
-// the fuzzer's output into a flood.
-class DiscardLogHandler final : public internal_log::LogHandler
+// Counts Error lines and prints nothing, so that a configuration's own
+// log_level (which ConfiguredSdk::Create makes process-wide) cannot turn the
+// fuzzer's output into a flood. The parser's note that the jaeger_remote
+// sampler is unfinished is an Error line of its own, written for every such
+// sampler whatever the outcome; it is not counted.
+class CountingLogHandler final : public internal_log::LogHandler
 {
 public:
-  void Handle(internal_log::LogLevel,
+  void Handle(internal_log::LogLevel level,
               const char *,
               int,
-              const char *,
+              const char *message,
               const nerivant::sdk::common::AttributeMap &) noexcept override
   {
+    if (level == internal_log::LogLevel::Error &&
+        std::strcmp(message, "JaegerRemoteSamplerConfiguration: FIXME") != 0)
+    {
+      ++errors;
+    }
   }
+  int errors = 0;
 };
+
+CountingLogHandler *g_log = nullptr;
+
+// Error lines logged by `call`, with the level admitting Error lines only.
+template <class Call>
+int ErrorLinesOf(Call call)
+{
+  internal_log::GlobalLogHandler::SetLogLevel(internal_log::LogLevel::Error);
+  g_log->errors = 0;
+  call();
+  internal_log::GlobalLogHandler::SetLogLevel(internal_log::LogLevel::Error);
+  return g_log->errors;
+}
+
+// A null result comes with exactly one Error line, a result with none.
+void CheckOutcome(bool failed, int error_lines, const char *entry_point)
+{
+  if (error_lines != (failed ? 1 : 0))
+  {
+    std::fprintf(stderr, "parse_fuzzer: %s %s with %d Error lines\n", entry_point,
+                 failed ? "failed" : "succeeded", error_lines);
+    std::abort();
+  }
+}
 
 [[noreturn]] void Fail(const char *what)
 {
@@ -157,8 +198,9 @@ void Visit(const DocumentNode &node, std::size_t &budget)
 
 void CheckDocument(const std::string &content)
 {
-  std::unique_ptr<nerivant::sdk::configuration::Document> document =
-      YamlDocument::Parse(kSource, content);
+  std::unique_ptr<nerivant::sdk::configuration::Document> document;
+  const int errors = ErrorLinesOf([&] { document = YamlDocument::Parse(kSource, content); });
+  CheckOutcome(document == nullptr, errors, "YamlDocument::Parse");
   if (document)
   {
     std::size_t budget = kMaxVisitedNodes;
@@ -168,12 +210,28 @@ void CheckDocument(const std::string &content)
 
 void CheckEntryPoints(const std::string &content)
 {
-  const auto model = YamlConfigurationParser::ParseString(kSource, content);
+  std::unique_ptr<nerivant::sdk::configuration::Configuration> model;
+  int errors =
+      ErrorLinesOf([&] { model = YamlConfigurationParser::ParseString(kSource, content); });
+  CheckOutcome(model == nullptr, errors, "ParseString");
+
+  const ParseReport report = ParseStringWithReport(kSource, content);
+  const bool reported_error =
+      std::any_of(report.diagnostics.begin(), report.diagnostics.end(),
+                  [](const auto &d) { return d.severity == DiagnosticSeverity::kError; });
+  if ((report.model == nullptr) != reported_error ||
+      (report.model == nullptr) != (model == nullptr))
+  {
+    Fail("a parse report disagrees with ParseString or with itself");
+  }
+
   if (!model)
   {
     return;
   }
-  auto sdk = ConfiguredSdk::Create(std::make_shared<Registry>(), model);
+  std::unique_ptr<ConfiguredSdk> sdk;
+  errors = ErrorLinesOf([&] { sdk = ConfiguredSdk::Create(std::make_shared<Registry>(), model); });
+  CheckOutcome(sdk == nullptr, errors, "ConfiguredSdk::Create");
   if (sdk)
   {
     sdk->Install();
@@ -184,8 +242,9 @@ void CheckEntryPoints(const std::string &content)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-  internal_log::GlobalLogHandler::SetLogLevel(internal_log::LogLevel::None);
-  internal_log::GlobalLogHandler::SetLogHandler(std::make_shared<DiscardLogHandler>());
+  auto handler = std::make_shared<CountingLogHandler>();
+  g_log        = handler.get();
+  internal_log::GlobalLogHandler::SetLogHandler(handler);
 
   // Variables the dictionary names, so that substitution inside the text
   // reaches values of every kind, including one that looks like an

@@ -56,9 +56,10 @@ for target in "${targets[@]}"; do
     seeds+=("$root/examples/"*.yaml)
     extra+=("-dict=$root/fuzz/parse_fuzzer.dict")
   fi
-  # Seeds join what earlier runs found; an input already there stays as is.
+  # Seeds join what earlier runs found; a seed whose content changed since
+  # replaces its old copy.
   for seed in "${seeds[@]}"; do
-    [ -e "$corpus/${seed##*/}" ] || cp "$seed" "$corpus/"
+    cmp -s "$seed" "$corpus/${seed##*/}" || cp "$seed" "$corpus/"
   done
   # Findings of an earlier run stay where they are; only this run's count.
   find "$artifacts" -type f -delete

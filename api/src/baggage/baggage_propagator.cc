@@ -1,4 +1,5 @@
 #include "nerivant/baggage/propagation/baggage_propagator.h"
+#include "nerivant/common/detail/hex.h"
 
 #include <string>
 #include <utility>
@@ -6,6 +7,7 @@
 
 #include "nerivant/baggage/baggage.h"
 #include "nerivant/baggage/baggage_context.h"
+#include "nerivant/common/detail/hex.h"
 
 namespace nerivant::inline v1::baggage::propagation
 {
@@ -123,22 +125,7 @@ bool NormalizeProperties(nostd::string_view properties, std::string &normalized)
   return valid;
 }
 
-int HexValue(char c) noexcept
-{
-  if (c >= '0' && c <= '9')
-  {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f')
-  {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F')
-  {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
+using common::detail::HexDigitValue;
 
 // The length of the well-formed UTF-8 sequence at `text[i]`, 0 if there is none.
 std::size_t Utf8SequenceLength(const std::string &text, std::size_t i) noexcept
@@ -179,10 +166,10 @@ std::string PercentDecode(nostd::string_view value)
   bytes.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i)
   {
-    if (value[i] == '%' && i + 2 < value.size() && HexValue(value[i + 1]) >= 0 &&
-        HexValue(value[i + 2]) >= 0)
+    if (value[i] == '%' && i + 2 < value.size() && HexDigitValue(value[i + 1]) >= 0 &&
+        HexDigitValue(value[i + 2]) >= 0)
     {
-      bytes += static_cast<char>(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2]));
+      bytes += static_cast<char>(HexDigitValue(value[i + 1]) * 16 + HexDigitValue(value[i + 2]));
       i += 2;
     }
     else

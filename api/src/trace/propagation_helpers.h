@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "nerivant/common/detail/hex.h"
 #include "nerivant/context/context.h"
 #include "nerivant/context/propagation/text_map_carrier.h"
 #include "nerivant/nostd/span.h"
@@ -25,19 +26,11 @@ enum class HexCase
 // The value of one hex digit, or -1.
 inline int HexDigit(char c, HexCase hex_case) noexcept
 {
-  if (c >= '0' && c <= '9')
+  if (hex_case == HexCase::kLowerOnly && c >= 'A' && c <= 'F')
   {
-    return c - '0';
+    return -1;
   }
-  if (c >= 'a' && c <= 'f')
-  {
-    return c - 'a' + 10;
-  }
-  if (hex_case == HexCase::kAny && c >= 'A' && c <= 'F')
-  {
-    return c - 'A' + 10;
-  }
-  return -1;
+  return common::detail::HexDigitValue(c);
 }
 
 // Parses 1 to 2 * out.size() hex digits into `out`, big-endian, left-padded

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "nerivant/common/detail/hex.h"
 #include "nerivant/nostd/span.h"
 #include "nerivant/nostd/string_view.h"
 
@@ -79,8 +80,8 @@ protected:
     uint8_t bytes[kSize];
     for (int i = 0; i < kSize; ++i)
     {
-      const int high = HexValue(hex[2 * i]);
-      const int low  = HexValue(hex[2 * i + 1]);
+      const int high = common::detail::HexDigitValue(hex[2 * i]);
+      const int low  = common::detail::HexDigitValue(hex[2 * i + 1]);
       if (high < 0 || low < 0)
       {
         return std::nullopt;
@@ -91,23 +92,6 @@ protected:
   }
 
 private:
-  static int HexValue(char c) noexcept
-  {
-    if (c >= '0' && c <= '9')
-    {
-      return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-      return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-      return c - 'A' + 10;
-    }
-    return -1;
-  }
-
   uint8_t rep_[kSize] = {};
 };
 }  // namespace nerivant::inline v1::trace::detail
