@@ -347,4 +347,6 @@ TEST(YamlConfigurationParserTest, ErrorLineNamesTheSource)
   EXPECT_EQ(YamlConfigurationParser::ParseString("label", "a: 1\n"), nullptr);
   EXPECT_EQ(capture.Lines(LogCapture::LogLevel::Error),
             std::vector<std::string>{"<label>:1[1](0): Yaml: required node: file_format"});
+  // Named as in the repository, wherever the library was built.
+  EXPECT_EQ(capture.Files().back(), "sdk/src/configuration/yaml_configuration_parser");
 }

@@ -26,6 +26,7 @@
 #include "nerivant/sdk/configuration/configured_sdk.h"
 #include "nerivant/sdk/configuration/extension_resource_detector_builder.h"
 #include "nerivant/sdk/configuration/registry.h"
+#include "nerivant/testing/scratch_directory.h"
 #include "nerivant/testing/time_budget.h"
 
 namespace nerivant::sdk::configuration
@@ -289,9 +290,8 @@ protected:
     ::setenv("NRVT_HOSTILE_LONG", std::string(1 << 20, 'L').c_str(), 1);
     ::unsetenv("NRVT_HOSTILE_UNSET");
 
-    std::string pattern = ::testing::TempDir() + "hostile_input_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
+    scratch_ = std::make_unique<nerivant::testing::ScratchDirectory>();
+    dir_     = scratch_->path() + "/";
     ASSERT_EQ(::mkdir((dir_ + "directory.yaml").c_str(), 0700), 0);
     Write("empty.yaml", "");
     Write("comments.yaml", "# nothing\n   # but comments\n#\n");
@@ -304,12 +304,7 @@ protected:
 
   static void TearDownTestSuite()
   {
-    for (const char *name : {"empty.yaml", "comments.yaml", "bom_crlf.yaml", "nul.yaml"})
-    {
-      std::remove((dir_ + name).c_str());
-    }
-    ::rmdir((dir_ + "directory.yaml").c_str());
-    ::rmdir(dir_.c_str());
+    scratch_.reset();
     for (const char *name : {"NRVT_HOSTILE_REFERENCE", "NRVT_HOSTILE_TARGET",
                              "NRVT_HOSTILE_DOLLARS", "NRVT_HOSTILE_YAML", "NRVT_HOSTILE_LONG"})
     {
@@ -322,9 +317,11 @@ protected:
     std::ofstream(dir_ + name, std::ios::binary) << content;
   }
 
+  static std::unique_ptr<nerivant::testing::ScratchDirectory> scratch_;
   static std::string dir_;
 };
 
+std::unique_ptr<nerivant::testing::ScratchDirectory> HostileConfigurationTest::scratch_;
 std::string HostileConfigurationTest::dir_;
 
 // One input. `refused` is text that the single Error line of the parse

@@ -38,6 +38,13 @@ public:
     return handler_->lines;
   }
 
+  // The source file each line names, in order.
+  std::vector<std::string> Files() const
+  {
+    std::lock_guard<std::mutex> lock(handler_->mutex);
+    return handler_->files;
+  }
+
   // Only the lines of one level, without the level prefix.
   std::vector<std::string> Lines(LogLevel level) const
   {
@@ -57,16 +64,18 @@ private:
   struct Handler : common::internal_log::LogHandler
   {
     void Handle(LogLevel level,
-                const char * /* file */,
+                const char *file,
                 int /* line */,
                 const char *msg,
                 const common::AttributeMap & /* attributes */) noexcept override
     {
       std::lock_guard<std::mutex> lock(mutex);
       lines.push_back(std::string(common::internal_log::LevelToString(level)) + ": " + msg);
+      files.emplace_back(file);
     }
     mutable std::mutex mutex;
     std::vector<std::string> lines;
+    std::vector<std::string> files;
   };
 
   std::shared_ptr<common::internal_log::LogHandler> saved_handler_;
