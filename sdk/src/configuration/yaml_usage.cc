@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "nerivant/sdk/configuration/yaml_document_node.h"
@@ -51,6 +52,10 @@ public:
   explicit UnknownKeyCollector(const YamlDocument &document)
       : document_(document), tree_(document.Tree()), usage_(*tree_.usage)
   {
+    for (const auto &[map, name] : usage_.absent)
+    {
+      asked_[map].push_back(name);
+    }
   }
 
   void Walk(std::uint32_t index)
@@ -60,16 +65,25 @@ public:
       return;
     }
     const YamlTree::Node &node = tree_.nodes[index];
+    // The first entry of each key in this map, as lookups find it.
+    std::unordered_map<std::string_view, std::uint32_t> first_of;
     for (std::uint32_t i = 0; i < tree_.ChildCount(node); ++i)
     {
       const std::uint32_t child = tree_.Child(node, i);
-      if (node.kind == YamlTree::Kind::kMap && usage_.slot_read[node.begin + i] == 0)
+      const std::uint32_t key   = tree_.nodes[child].key;
+      if (node.kind != YamlTree::Kind::kMap || key == YamlTree::kNone)
       {
-        Report(index, i);
+        Walk(child);
+        continue;
+      }
+      const auto [first, inserted] = first_of.emplace(tree_.KeyText(key), key);
+      if (usage_.slot_read[node.begin + i] != 0)
+      {
+        Walk(child);
       }
       else
       {
-        Walk(child);
+        Report(index, key, inserted ? YamlTree::kNone : first->second);
       }
     }
   }
@@ -77,40 +91,30 @@ public:
   std::vector<Diagnostic> Take() { return std::move(found_); }
 
 private:
-  // Entry `position` of `map`, which nothing read.
-  void Report(std::uint32_t map, std::uint32_t position)
+  // The entry of `map` under `key`, which nothing read; `first` is the key of
+  // an earlier entry with the same text, or kNone.
+  void Report(std::uint32_t map, std::uint32_t key, std::uint32_t first)
   {
-    const YamlTree::Node &node = tree_.nodes[map];
-    const std::uint32_t key    = tree_.nodes[tree_.Child(node, position)].key;
     // An anchored map read through several aliases shows its entries once.
-    if (key == YamlTree::kNone || !reported_.insert(key).second)
+    if (!reported_.insert(key).second)
     {
       return;
     }
     const std::string_view text = tree_.KeyText(key);
-    for (std::uint32_t earlier = 0; earlier < position; ++earlier)
+    if (first != YamlTree::kNone)
     {
-      const std::uint32_t other = tree_.nodes[tree_.Child(node, earlier)].key;
-      if (other != YamlTree::kNone && tree_.KeyText(other) == text)
-      {
-        Add(key, "duplicate key '" + std::string(text) + "': the first one, at " +
-                     KeyPlace(document_.KeyLocation(other)) + ", wins");
-        return;
-      }
+      Add(key, "duplicate key '" + std::string(text) + "': the first one, at " +
+                   KeyPlace(document_.KeyLocation(first)) + ", wins");
+      return;
     }
-    std::vector<std::string_view> asked;
-    for (const auto &[asked_map, name] : usage_.absent)
+    std::string message = "unknown key '" + std::string(text) + "'";
+    if (const auto asked = asked_.find(map); asked != asked_.end())
     {
-      if (asked_map == map)
+      const std::string likely_intended = LikelySpelling(text, asked->second);
+      if (!likely_intended.empty())
       {
-        asked.push_back(name);
+        message += " (did you mean '" + likely_intended + "'?)";
       }
-    }
-    std::string message               = "unknown key '" + std::string(text) + "'";
-    const std::string likely_intended = LikelySpelling(text, asked);
-    if (!likely_intended.empty())
-    {
-      message += " (did you mean '" + likely_intended + "'?)";
     }
     Add(key, message);
   }
@@ -124,6 +128,8 @@ private:
   const YamlDocument &document_;
   const YamlTree &tree_;
   const YamlTree::Usage &usage_;
+  // What the parser asked each map for in vain, by map node.
+  std::unordered_map<std::uint32_t, std::vector<std::string_view>> asked_;
   std::unordered_set<std::uint32_t> reported_;
   std::vector<Diagnostic> found_;
 };

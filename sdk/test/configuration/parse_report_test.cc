@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "nerivant/sdk/configuration/extension_span_exporter_configuration.h"
 #include "nerivant/sdk/configuration/simple_span_processor_configuration.h"
 #include "nerivant/testing/scratch_directory.h"
+#include "nerivant/testing/time_budget.h"
 
 using namespace nerivant::sdk::configuration;
 using namespace nerivant::sdk::configuration::testing;
@@ -95,4 +98,45 @@ TEST(ParseReportTest, FilesAreFoundAndRefusedAsByTheParser)
             std::vector<std::string>{directory.path() +
                                      ":0:0 error: cannot read the file: a directory, not a "
                                      "regular file"});
+}
+
+// Warnings cost time in proportion to the file: eight times as many unknown
+// and repeated keys (in one map, and one in each of many maps) take about
+// eight times as long, far from the sixty-four of a quadratic search.
+TEST(ParseReportTest, WarningsOnLargeFilesScaleLinearly)
+{
+  const auto text = [](std::size_t n)
+  {
+    std::string yaml = "file_format: \"1.1\"\nresource:\n  attributes:\n";
+    for (std::size_t i = 0; i < n; ++i)
+    {
+      yaml += "    - {name: a" + std::to_string(i) + ", value: v, typo: 1}\n";
+    }
+    yaml += "  schema_url: s\n";
+    for (std::size_t i = 0; i < n; ++i)
+    {
+      yaml += "  k" + std::to_string(i % (n / 2)) + ": 1\n";  // each key twice
+    }
+    return yaml;
+  };
+  const auto best_ms = [&](std::size_t n)
+  {
+    const std::string yaml = text(n);
+    double best            = 1e30;
+    for (int run = 0; run < 3; ++run)
+    {
+      const auto start         = std::chrono::steady_clock::now();
+      const ParseReport report = ParseStringWithReport("big.yaml", yaml);
+      best                     = std::min(
+                              best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                                        .count());
+      EXPECT_NE(report.model, nullptr);
+      EXPECT_EQ(report.diagnostics.size(), 2 * n);
+    }
+    return best;
+  };
+  const double small = best_ms(2500);
+  const double large = best_ms(20000);
+  EXPECT_LT(large / std::max(small, 0.001), 32);
+  EXPECT_LT(large, nerivant::testing::kCaseBudgetMs);
 }
