@@ -22,8 +22,10 @@ class ConfiguredSdk
 {
 public:
   // Builds the SDK of `model` with the builders of `registry`. Null when
-  // `model` is null (silently) or when building fails (one Error line).
-  // Sets the process-wide SDK log level to the configured one. Never throws.
+  // `model` is null (silently) or when building fails (one Error line); a
+  // null `registry` fails every build. Sets the process-wide SDK log level
+  // to the configured one. Never throws. `model` and `registry` are needed
+  // only during the call.
   static std::unique_ptr<ConfiguredSdk> Create(std::shared_ptr<Registry> registry,
                                                const std::unique_ptr<Configuration> &model);
 
