@@ -20,7 +20,10 @@ inline constexpr bool kSanitizedBuild = true;
 inline constexpr bool kSanitizedBuild = false;
 #endif
 
-// What one case may take: the release build needs a small fraction of it,
-// and sanitizers slow everything down about tenfold.
-inline constexpr double kCaseBudgetMs = kSanitizedBuild ? 20000 : 2000;
+// What one case may take: the release build needs a small fraction of it
+// on a quiet machine (under a second for the largest inputs), and still
+// stays below it with two test processes and other builds sharing two
+// cores; sanitizers slow everything down about tenfold. Super-linear work is
+// caught by scaling ratios, not by this bound.
+inline constexpr double kCaseBudgetMs = kSanitizedBuild ? 60000 : 10000;
 }  // namespace nerivant::testing
