@@ -1,0 +1,14 @@
+#pragma once
+
+// gzip compression of request bodies.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nerivant::inline v1::exporters::nwp
+{
+// `data` as one gzip member (RFC 1952) at zlib's default level. Nothing when
+// zlib fails (out of memory, or input over 4 GiB).
+std::optional<std::string> GzipCompress(std::string_view data);
+}  // namespace nerivant::inline v1::exporters::nwp
