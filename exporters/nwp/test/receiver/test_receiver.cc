@@ -164,10 +164,26 @@ std::vector<ReceivedRequest> TestReceiver::Requests() const
   return requests_;
 }
 
+void TestReceiver::KeepRequests(bool keep)
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  keep_requests_ = keep;
+}
+
+std::size_t TestReceiver::RequestCount() const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  return request_count_;
+}
+
 ScriptedResponse TestReceiver::Record(ReceivedRequest request)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  requests_.push_back(std::move(request));
+  ++request_count_;
+  if (keep_requests_)
+  {
+    requests_.push_back(std::move(request));
+  }
   if (next_answer_ < script_.size())
   {
     return script_[next_answer_++];

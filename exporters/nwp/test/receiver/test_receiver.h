@@ -82,6 +82,11 @@ public:
 
   std::vector<ReceivedRequest> Requests() const;
 
+  // Whether requests are kept for Requests() (default true). Off, only
+  // their number is, so a benchmark can send for long in little memory.
+  void KeepRequests(bool keep);
+  std::size_t RequestCount() const;
+
 private:
   struct Server;
 
@@ -101,5 +106,7 @@ private:
   std::vector<ScriptedResponse> script_;
   std::size_t next_answer_{0};
   std::vector<ReceivedRequest> requests_;
+  bool keep_requests_{true};
+  std::size_t request_count_{0};
 };
 }  // namespace nerivant::inline v1::exporters::nwp::testing
