@@ -28,24 +28,16 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// Matches a callable that throws UnsupportedException with that message.
+template <class Matcher>
+auto Throws(Matcher message)
+{
+  return ::testing::ThrowsMessage<UnsupportedException>(message);
+}
+
 MATCHER_P2(IsHeader, name, value, "")
 {
   return arg.name == name && arg.value == value;
-}
-
-// The message of the UnsupportedException `action` throws, or "" if none.
-template <class Action>
-std::string BuildError(Action action)
-{
-  try
-  {
-    action();
-  }
-  catch (const UnsupportedException &error)
-  {
-    return error.what();
-  }
-  return "";
 }
 
 TEST(ParseHeaders, MergesBothSourcesTrimmedAndDecoded)
@@ -93,16 +85,14 @@ TEST(ParseHeaders, RefusesWhatWouldCorruptTheRequest)
   };
   for (const Case &c : cases)
   {
-    const std::string error = BuildError([&] { ParseHeaders(nullptr, c.list); });
-    EXPECT_EQ(error, c.expected) << c.list;
+    EXPECT_THAT([&] { ParseHeaders(nullptr, c.list); }, Throws(c.expected)) << c.list;
   }
   HeadersConfiguration headers;
   headers.kv_map = {{"x-key", "line\nbreak"}};
-  EXPECT_EQ(BuildError([&] { ParseHeaders(&headers, ""); }),
-            "Line break or NUL in the value of nwp header: x-key");
+  EXPECT_THAT([&] { ParseHeaders(&headers, ""); },
+              Throws("Line break or NUL in the value of nwp header: x-key"));
   headers.kv_map = {{"bad\x01name", "v"}};
-  EXPECT_EQ(BuildError([&] { ParseHeaders(&headers, ""); }),
-            "Invalid nwp header name: \"bad?name\"");
+  EXPECT_THAT([&] { ParseHeaders(&headers, ""); }, Throws("Invalid nwp header name: \"bad?name\""));
 }
 
 TEST(ParseCompression, AcceptsNoneAndGzipOnly)
@@ -112,8 +102,8 @@ TEST(ParseCompression, AcceptsNoneAndGzipOnly)
   EXPECT_EQ(ParseCompression("gzip"), Compression::kGzip);
   for (const char *value : {"GZIP", "br", "deflate", " gzip"})
   {
-    EXPECT_EQ(BuildError([&] { ParseCompression(value); }),
-              std::string("Unsupported nwp compression (use gzip or none): ") + value);
+    EXPECT_THAT([&] { ParseCompression(value); },
+                Throws(std::string("Unsupported nwp compression (use gzip or none): ") + value));
   }
 }
 
@@ -122,7 +112,7 @@ TEST(ParseTimeout, RefusesZeroAndCapsWhatWouldOverflow)
   EXPECT_EQ(ParseTimeout(1), std::chrono::milliseconds(1));
   EXPECT_EQ(ParseTimeout(10000), std::chrono::milliseconds(10000));
   EXPECT_EQ(ParseTimeout(~std::size_t{0}), std::chrono::hours(24 * 100));
-  EXPECT_EQ(BuildError([] { ParseTimeout(0); }), "nwp exporter timeout must be at least 1 ms: 0");
+  EXPECT_THAT([] { ParseTimeout(0); }, Throws("nwp exporter timeout must be at least 1 ms: 0"));
 }
 
 class TlsFilesTest : public ::testing::Test
@@ -176,7 +166,7 @@ TEST_F(TlsFilesTest, UnusableFilesFailNamingThePath)
   };
   for (const Case &c : cases)
   {
-    EXPECT_THAT(BuildError([&] { ReadTlsCredentials(c.ca, c.cert, c.key); }), HasSubstr(c.expected))
+    EXPECT_THAT([&] { ReadTlsCredentials(c.ca, c.cert, c.key); }, Throws(HasSubstr(c.expected)))
         << c.expected;
   }
 }
@@ -204,11 +194,11 @@ TEST_F(TlsFilesTest, MakesOptionsFromHttpAndGrpcRecords)
   grpc.endpoint       = "collector:4317";
   grpc.tls            = std::make_unique<sdk::configuration::GrpcTlsConfiguration>();
   grpc.tls->cert_file = Path("cert.pem");
-  EXPECT_EQ(BuildError([&] { MakeClientOptions(grpc); }),
-            "nwp tls cert_file given without key_file: " + Path("cert.pem"));
+  EXPECT_THAT([&] { MakeClientOptions(grpc); },
+              Throws("nwp tls cert_file given without key_file: " + Path("cert.pem")));
   grpc.compression = "snappy";
-  EXPECT_EQ(BuildError([&] { MakeClientOptions(grpc); }),
-            "Unsupported nwp compression (use gzip or none): snappy");
+  EXPECT_THAT([&] { MakeClientOptions(grpc); },
+              Throws("Unsupported nwp compression (use gzip or none): snappy"));
 }
 }  // namespace
 }  // namespace nerivant::exporters::nwp

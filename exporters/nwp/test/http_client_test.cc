@@ -50,19 +50,11 @@ HttpClient Client(ClientOptions options)
   return HttpClient(std::move(options), "application/x-protobuf");
 }
 
-// The message of the UnsupportedException `action` throws, or "" if none.
-template <class Action>
-std::string BuildError(Action action)
+// Matches a callable that throws UnsupportedException with that message.
+template <class Matcher>
+auto Throws(Matcher message)
 {
-  try
-  {
-    action();
-  }
-  catch (const UnsupportedException &error)
-  {
-    return error.what();
-  }
-  return "";
+  return ::testing::ThrowsMessage<UnsupportedException>(message);
 }
 
 // A body with every byte value, as encoded messages have.
@@ -346,8 +338,8 @@ TEST(HttpClient, NeverLogsCredentialsOfTheEndpoint)
   EXPECT_THAT(errors[0], HasSubstr(receiver.Url("/v1/logs") + " dropped"));
   EXPECT_THAT(errors[0], Not(HasSubstr("secret")));
 
-  EXPECT_EQ(BuildError([] { Client(Options("ftp://user:secret@host/path?token=secret")); }),
-            "nwp_http endpoint is not an http:// or https:// URL: ftp://host/path");
+  EXPECT_THAT([] { Client(Options("ftp://user:secret@host/path?token=secret")); },
+              Throws("nwp_http endpoint is not an http:// or https:// URL: ftp://host/path"));
 }
 
 TEST(HttpClient, RefusesToBuildWithBadSettings)
@@ -355,19 +347,19 @@ TEST(HttpClient, RefusesToBuildWithBadSettings)
   sdk::configuration::NwpHttpSpanExporterConfiguration model;
   model.endpoint    = "http://127.0.0.1:4318/v1/traces";
   model.compression = "zstd";
-  EXPECT_EQ(BuildError([&] { MakeHttpClient(model); }),
-            "Unsupported nwp compression (use gzip or none): zstd");
+  EXPECT_THAT([&] { MakeHttpClient(model); },
+              Throws("Unsupported nwp compression (use gzip or none): zstd"));
   model.compression  = "gzip";
   model.tls          = std::make_unique<sdk::configuration::HttpTlsConfiguration>();
   model.tls->ca_file = "/nonexistent/ca.pem";
-  EXPECT_THAT(BuildError([&] { MakeHttpClient(model); }),
-              StartsWith("Cannot read tls ca_file: /nonexistent/ca.pem"));
+  EXPECT_THAT([&] { MakeHttpClient(model); },
+              Throws(StartsWith("Cannot read tls ca_file: /nonexistent/ca.pem")));
   model.tls.reset();
   for (const char *endpoint : {"127.0.0.1:4318", "file:///etc/passwd", "http://"})
   {
     model.endpoint = endpoint;
-    EXPECT_THAT(BuildError([&] { MakeHttpClient(model); }),
-                StartsWith("nwp_http endpoint is not an http:// or https:// URL: "))
+    EXPECT_THAT([&] { MakeHttpClient(model); },
+                Throws(StartsWith("nwp_http endpoint is not an http:// or https:// URL: ")))
         << endpoint;
   }
 }
