@@ -489,7 +489,7 @@ private:
         NRVT_LOG_ERROR("[Nwp Http Client] " << items << " items for " << redacted_endpoint_
                                             << " dropped (" << RetryStopText(result.outcome.stop)
                                             << ", " << result.outcome.attempts
-                                            << " attempts): " << result.error);
+                                            << " attempt(s)): " << result.error);
       }
     }
     return result;

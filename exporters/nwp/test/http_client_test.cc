@@ -228,17 +228,21 @@ TEST(HttpClient, GivesUpWithinTheTimeoutOnAServerThatNeverAnswers)
   EXPECT_EQ(log.Lines(LogCapture::LogLevel::Error).size(), 1u);
 }
 
-// A connection that ends before the response is complete is not a success,
-// whatever status line came first.
-TEST(HttpClient, RetriesWhenTheServerClosesTheConnectionMidExchange)
+// A connection closed while the body is still on its way, before any
+// response, is a connection failure: retried, never taken for a success.
+TEST(HttpClient, RetriesWhenTheServerClosesTheConnectionMidRequest)
 {
   TestReceiver receiver;
   receiver.Script({Act(ScriptedResponse::Action::kCloseConnection)});
   HttpClient client           = Client(Options(receiver.Url()));
-  const HttpSendResult result = client.Send("body", 1);
+  const std::string body      = BinaryBody(1 << 20);
+  const HttpSendResult result = client.Send(body, 1);
   EXPECT_TRUE(result.delivered()) << result.error;
   EXPECT_EQ(result.outcome.attempts, 2);
-  EXPECT_EQ(receiver.Requests().size(), 2u);
+  const std::vector<testing::ReceivedRequest> requests = receiver.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[0].body.empty());
+  EXPECT_EQ(requests[1].body, body);
 }
 
 TEST(HttpClient, RetriesARefusedConnectionThenDropsTheItems)

@@ -3,7 +3,10 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <stdlib.h>
+
 #include <cctype>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -33,6 +36,18 @@ std::string Gunzip(const std::string &body)
   }
   inflateEnd(&stream);
   return status == Z_STREAM_END ? output : body;
+}
+
+// Clients reach the receiver directly even where the environment names an
+// HTTP proxy (curl honours http_proxy and no_proxy).
+void BypassProxiesForLoopback()
+{
+  const char *current = std::getenv("no_proxy");
+  std::string value   = current != nullptr ? current : "";
+  if (value.find("127.0.0.1") == std::string::npos)
+  {
+    setenv("no_proxy", (value.empty() ? "127.0.0.1" : value + ",127.0.0.1").c_str(), 1);
+  }
 }
 }  // namespace
 
@@ -83,34 +98,46 @@ TestReceiver::TestReceiver(const Tls &tls) : server_(std::make_unique<Server>())
 
 void TestReceiver::Start()
 {
+  BypassProxiesForLoopback();
   httplib::Server &http = *server_->http;
   http.set_keep_alive_timeout(1);
+  const auto describe = [](const httplib::Request &request)
+  {
+    ReceivedRequest received;
+    received.method  = request.method;
+    received.path    = request.path;
+    received.arrival = std::chrono::steady_clock::now();
+    for (const auto &[name, value] : request.headers)
+    {
+      received.headers.emplace(name, value);
+    }
+    return received;
+  };
+  // Runs once the headers are read and before the body is: a connection to
+  // be closed is closed mid-request, with the body still unread.
+  http.set_pre_routing_handler(
+      [this, describe](const httplib::Request &request, httplib::Response &response)
+      {
+        if (!Record(describe(request), true).has_value())
+        {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
+        // The provider fails at once, so the server drops the connection
+        // without a complete response.
+        response.set_chunked_content_provider(
+            "text/plain", [](std::size_t, httplib::DataSink &) { return false; });
+        return httplib::Server::HandlerResponse::Handled;
+      });
   http.Post(".*",
-            [this](const httplib::Request &request, httplib::Response &response)
+            [this, describe](const httplib::Request &request, httplib::Response &response)
             {
-              ReceivedRequest received;
-              received.method  = request.method;
-              received.path    = request.path;
-              received.arrival = std::chrono::steady_clock::now();
-              for (const auto &[name, value] : request.headers)
-              {
-                received.headers.emplace(name, value);
-              }
+              ReceivedRequest received = describe(request);
               received.body = received.Header("Content-Encoding") == "gzip" ? Gunzip(request.body)
                                                                             : request.body;
-              const ScriptedResponse answer = Record(std::move(received));
-              using Action                  = ScriptedResponse::Action;
-              if (!Hold(answer.delay, answer.action == Action::kNeverAnswer))
+              const ScriptedResponse answer = *Record(std::move(received), false);
+              if (!Hold(answer.delay, answer.action == ScriptedResponse::Action::kNeverAnswer))
               {
                 response.status = 503;
-                return;
-              }
-              if (answer.action == Action::kCloseConnection)
-              {
-                // The status line and headers go out, then the body's provider fails
-                // and the server drops the connection.
-                response.set_chunked_content_provider(
-                    "text/plain", [](std::size_t, httplib::DataSink &) { return false; });
                 return;
               }
               response.status = answer.status;
@@ -176,19 +203,21 @@ std::size_t TestReceiver::RequestCount() const
   return request_count_;
 }
 
-ScriptedResponse TestReceiver::Record(ReceivedRequest request)
+std::optional<ScriptedResponse> TestReceiver::Record(ReceivedRequest request, bool if_closing)
 {
   std::lock_guard<std::mutex> lock(mutex_);
+  const bool scripted = next_answer_ < script_.size();
+  if (if_closing &&
+      (!scripted || script_[next_answer_].action != ScriptedResponse::Action::kCloseConnection))
+  {
+    return std::nullopt;
+  }
   ++request_count_;
   if (keep_requests_)
   {
     requests_.push_back(std::move(request));
   }
-  if (next_answer_ < script_.size())
-  {
-    return script_[next_answer_++];
-  }
-  return ScriptedResponse{};
+  return scripted ? script_[next_answer_++] : ScriptedResponse{};
 }
 
 bool TestReceiver::Hold(std::chrono::milliseconds delay, bool forever)

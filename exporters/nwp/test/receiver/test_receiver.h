@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +25,7 @@ struct ScriptedResponse
   {
     kAnswer,
     kNeverAnswer,      // hold the request until the receiver is destroyed
-    kCloseConnection,  // end the connection before a complete response
+    kCloseConnection,  // close the connection before reading the body
   };
 
   int status{200};
@@ -45,7 +46,9 @@ struct ReceivedRequest
   std::string method;
   std::string path;
   std::multimap<std::string, std::string, CaseInsensitiveLess> headers;
-  std::string body;  // as the client meant it: gzip bodies arrive decompressed
+  // As the client meant it: gzip bodies arrive decompressed. Empty for a
+  // request whose connection was closed before its body was read.
+  std::string body;
   std::chrono::steady_clock::time_point arrival;
 
   // The first value of a header, or "" when absent.
@@ -91,7 +94,9 @@ private:
   struct Server;
 
   void Start();
-  ScriptedResponse Record(ReceivedRequest request);
+  // Keeps `request` and takes its answer from the script. With `if_closing`
+  // only when that answer is kCloseConnection; nothing otherwise.
+  std::optional<ScriptedResponse> Record(ReceivedRequest request, bool if_closing);
   // Waits `delay`, or forever when `forever`; false once the receiver stops.
   bool Hold(std::chrono::milliseconds delay, bool forever);
 
