@@ -122,47 +122,45 @@ void InitializeCurlOnce()
                  });
 }
 
-// The endpoint for log lines and messages: scheme, host, port and path,
-// without user information or query, which may hold credentials.
-std::string CheckEndpoint(const std::string &endpoint, bool *https)
+// The endpoint for log lines and messages: without user information,
+// query or fragment, which may hold credentials.
+std::string Redact(const std::string &endpoint)
+{
+  std::string shown        = endpoint.substr(0, endpoint.find_first_of("?#"));
+  const std::size_t scheme = shown.find("://");
+  const std::size_t host   = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::size_t at     = shown.rfind('@', shown.find('/', host));
+  if (at != std::string::npos && at >= host)
+  {
+    shown.erase(host, at + 1 - host);
+  }
+  return shown;
+}
+
+// Whether the endpoint is an https:// URL; throws unless it is an http:// or
+// https:// URL that curl can use.
+bool CheckEndpoint(const std::string &endpoint)
 {
   std::unique_ptr<CURLU, void (*)(CURLU *)> url(curl_url(), &curl_url_cleanup);
   if (url == nullptr)
   {
     throw UnsupportedException("Out of memory while reading the nwp endpoint");
   }
-  const auto part = [&](CURLUPart which)
+  char *scheme = nullptr;
+  if (curl_url_set(url.get(), CURLUPART_URL, endpoint.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr)
   {
-    char *text = nullptr;
-    std::string value;
-    if (curl_url_get(url.get(), which, &text, 0) == CURLUE_OK && text != nullptr)
-    {
-      value = text;
-    }
-    curl_free(text);
-    return value;
-  };
-  if (curl_url_set(url.get(), CURLUPART_URL, endpoint.c_str(), 0) != CURLUE_OK)
-  {
-    // Not a URL at all; quoting it could show a secret, so only its start is
-    // named, up to where user information could begin.
     throw UnsupportedException("nwp_http endpoint is not an http:// or https:// URL: " +
-                               endpoint.substr(0, endpoint.find_first_of("@?")));
+                               Redact(endpoint));
   }
-  const std::string scheme = part(CURLUPART_SCHEME);
-  std::string redacted     = scheme + "://" + part(CURLUPART_HOST);
-  const std::string port   = part(CURLUPART_PORT);
-  if (!port.empty())
+  const std::string name = scheme;
+  curl_free(scheme);
+  if (name != "http" && name != "https")
   {
-    redacted += ":" + port;
+    throw UnsupportedException("nwp_http endpoint is not an http:// or https:// URL: " +
+                               Redact(endpoint));
   }
-  redacted += part(CURLUPART_PATH);
-  if (scheme != "http" && scheme != "https")
-  {
-    throw UnsupportedException("nwp_http endpoint is not an http:// or https:// URL: " + redacted);
-  }
-  *https = scheme == "https";
-  return redacted;
+  return name == "https";
 }
 }  // namespace
 
@@ -178,8 +176,8 @@ public:
   Impl(ClientOptions options, const std::string &content_type) : options_(std::move(options))
   {
     InitializeCurlOnce();
-    bool https         = false;
-    redacted_endpoint_ = CheckEndpoint(options_.endpoint, &https);
+    const bool https   = CheckEndpoint(options_.endpoint);
+    redacted_endpoint_ = Redact(options_.endpoint);
     multi_             = curl_multi_init();
     easy_              = curl_easy_init();
     if (multi_ == nullptr || easy_ == nullptr)

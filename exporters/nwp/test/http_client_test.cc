@@ -342,8 +342,18 @@ TEST(HttpClient, NeverLogsCredentialsOfTheEndpoint)
   EXPECT_THAT(errors[0], HasSubstr(receiver.Url("/v1/logs") + " dropped"));
   EXPECT_THAT(errors[0], Not(HasSubstr("secret")));
 
-  EXPECT_THAT([] { Client(Options("ftp://user:secret@host/path?token=secret")); },
-              Throws("nwp_http endpoint is not an http:// or https:// URL: ftp://host/path"));
+  const char *const refused[][2] = {
+      {"ftp://user:secret@host/path?token=secret", "ftp://host/path"},
+      {"user:secret@host/path", "host/path"},
+      {"http://us@er:secret@[::1]:80/p#secret", "http://[::1]:80/p"},
+  };
+  for (const auto &[endpoint, shown] : refused)
+  {
+    EXPECT_THAT(
+        [&] { Client(Options(endpoint)); },
+        Throws(std::string("nwp_http endpoint is not an http:// or https:// URL: ") + shown))
+        << endpoint;
+  }
 }
 
 TEST(HttpClient, RefusesToBuildWithBadSettings)
