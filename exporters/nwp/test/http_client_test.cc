@@ -347,11 +347,12 @@ TEST(HttpClient, NeverLogsCredentialsOfTheEndpoint)
       {"user:secret@host/path", "host/path"},
       {"http://us@er:secret@[::1]:80/p#secret", "http://[::1]:80/p"},
   };
-  for (const auto &[endpoint, shown] : refused)
+  for (const auto &pair : refused)
   {
-    EXPECT_THAT(
-        [&] { Client(Options(endpoint)); },
-        Throws(std::string("nwp_http endpoint is not an http:// or https:// URL: ") + shown))
+    const std::string endpoint = pair[0];
+    const std::string shown    = pair[1];
+    EXPECT_THAT([&] { Client(Options(endpoint)); },
+                Throws("nwp_http endpoint is not an http:// or https:// URL: " + shown))
         << endpoint;
   }
 }
