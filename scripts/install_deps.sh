@@ -8,6 +8,10 @@ packages=(
   libyaml-dev libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev  # the nrvt-config tool
   clang-format-14  # the format check of scripts/test.sh
+  # The nwp exporters: protocol, HTTP transport, and the tests' receiver and
+  # certificates.
+  protobuf-compiler libprotobuf-dev libcurl4-openssl-dev zlib1g-dev
+  libcpp-httplib-dev pkg-config openssl
   # Benchmarks only: the references measured beside our code.
   libyaml-cpp-dev   # YAML parsing
   libspdlog-dev     # per-event cost of an asynchronous logger

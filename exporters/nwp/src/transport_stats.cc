@@ -1,0 +1,31 @@
+#include "nerivant/exporters/nwp/transport_stats.h"
+
+namespace nerivant::inline v1::exporters::nwp
+{
+void TransportCounters::Record(const RetryOutcome &outcome, std::uint64_t items) noexcept
+{
+  if (outcome.stop == RetryStop::kSucceeded)
+  {
+    delivered_items_.fetch_add(items, std::memory_order_relaxed);
+  }
+  else
+  {
+    dropped_items_.fetch_add(items, std::memory_order_relaxed);
+    failed_requests_.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (outcome.attempts > 1)
+  {
+    retries_.fetch_add(static_cast<std::uint64_t>(outcome.attempts - 1), std::memory_order_relaxed);
+  }
+}
+
+TransportStats TransportCounters::Snapshot() const noexcept
+{
+  TransportStats stats;
+  stats.delivered_items = delivered_items_.load(std::memory_order_relaxed);
+  stats.dropped_items   = dropped_items_.load(std::memory_order_relaxed);
+  stats.failed_requests = failed_requests_.load(std::memory_order_relaxed);
+  stats.retries         = retries_.load(std::memory_order_relaxed);
+  return stats;
+}
+}  // namespace nerivant::inline v1::exporters::nwp
