@@ -8,8 +8,10 @@
 //   RecordInto(acc, v)     records into a plain accumulator (observations)
 //   Merge(into, delta)     adds a later delta to an accumulator
 //   ToPoint(acc)           the exported point
-// kPrecomputed aggregators (sums) treat an observation as the running total
-// rather than as one measurement; they also offer Diff(current, previous).
+// For observable instruments: kPrecomputed aggregators (sums) treat an
+// observation as the running total rather than as one measurement and offer
+// Diff(current, previous); kLatest ones (last value) export what the last
+// callbacks observed, nothing older.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +36,7 @@ class SumAggregator
 public:
   using ValueType                    = T;
   static constexpr bool kPrecomputed = true;
+  static constexpr bool kLatest      = false;
 
   struct Cell
   {
@@ -90,6 +93,7 @@ class LastValueAggregator
 public:
   using ValueType                    = T;
   static constexpr bool kPrecomputed = false;
+  static constexpr bool kLatest      = true;
 
   struct Cell
   {
@@ -136,6 +140,7 @@ class HistogramAggregator
 public:
   using ValueType                    = T;
   static constexpr bool kPrecomputed = false;
+  static constexpr bool kLatest      = false;
 
   struct Acc
   {
@@ -275,6 +280,7 @@ class Base2ExponentialAggregator
 public:
   using ValueType                    = T;
   static constexpr bool kPrecomputed = false;
+  static constexpr bool kLatest      = false;
 
   using Acc = Base2ExponentialHistogram;
   struct Cell

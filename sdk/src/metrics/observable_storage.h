@@ -152,8 +152,9 @@ public:
       }
       kept_ = std::move(round);
     }
-    else if (delta)
+    else if (delta || Aggregator::kLatest)
     {
+      // Only what the callbacks observed this time.
       round.ForEach(emit);
     }
     else

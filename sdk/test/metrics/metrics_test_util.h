@@ -24,10 +24,14 @@ class TestReader final : public MetricReader
 {
 public:
   explicit TestReader(MetricExporterPreferences preferences = {}) : preferences_(preferences) {}
+  // The same temporality for every kind.
+  explicit TestReader(AggregationTemporality every_kind) : every_kind_(every_kind) {}
 
   AggregationTemporality GetAggregationTemporality(InstrumentType type) const noexcept override
   {
-    return preferences_.GetAggregationTemporality(type);
+    return every_kind_ != AggregationTemporality::kUnspecified
+               ? every_kind_
+               : preferences_.GetAggregationTemporality(type);
   }
   AggregationType GetDefaultAggregationType(InstrumentType type) const noexcept override
   {
@@ -58,6 +62,7 @@ private:
   bool OnShutdown(Timeout) noexcept override { return true; }
 
   MetricExporterPreferences preferences_;
+  AggregationTemporality every_kind_{AggregationTemporality::kUnspecified};
 };
 
 inline MetricExporterPreferences Delta()
