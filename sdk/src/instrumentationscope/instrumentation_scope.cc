@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+#include "nerivant/sdk/common/attribute_value_compare.h"
+
 namespace nerivant::inline v1::sdk::instrumentationscope
 {
 std::unique_ptr<InstrumentationScope> InstrumentationScope::Create(

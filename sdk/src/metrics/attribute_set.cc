@@ -5,6 +5,9 @@
 #include <functional>
 #include <string_view>
 
+#include "nerivant/sdk/common/attribute_value_compare.h"
+#include "nerivant/sdk/common/hash_bytes.h"
+
 namespace nerivant::inline v1::sdk::metrics::detail
 {
 namespace
@@ -13,7 +16,8 @@ namespace
 // of the attributes does not matter.
 std::size_t PairHash(nostd::string_view key, std::size_t value_hash) noexcept
 {
-  std::uint64_t x = std::hash<std::string_view>{}(key) + 0x9e3779b97f4a7c15ULL * value_hash;
+  std::uint64_t x =
+      sdk::common::HashBytes(key.data(), key.size()) + 0x9e3779b97f4a7c15ULL * value_hash;
   x ^= x >> 31;
   x *= 0xbf58476d1ce4e5b9ULL;
   x ^= x >> 29;
@@ -85,7 +89,8 @@ bool AttributeSet::Matches(const nerivant::common::KeyValueIterable &attributes,
         // The same call site passes its attributes in the same order, so the
         // entry at the same position is nearly always the one.
         const Entry *entry = nullptr;
-        if (position < entries_.size() && entries_[position].first == key)
+        if (position < entries_.size() &&
+            sdk::common::detail::SameText(entries_[position].first, key))
         {
           entry = &entries_[position];
         }

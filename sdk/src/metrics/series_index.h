@@ -81,6 +81,15 @@ public:
       SeriesType *empty = empty_.load(std::memory_order_acquire);
       return empty != nullptr ? empty : FindSlow(nullptr, processor);
     }
+    // The first series found, tried first: the commonest case is one call
+    // site recording one set again and again, where one comparison then
+    // replaces hashing and probing. It is never replaced, so recording
+    // threads do not fight over it.
+    SeriesType *hint = hint_.load(std::memory_order_acquire);
+    if (hint != nullptr && hint->attributes.Matches(*attributes, processor))
+    {
+      return hint;
+    }
     const AttributesDigest digest = Digest(*attributes, processor);
     if (digest.kept == 0)
     {
@@ -100,6 +109,10 @@ public:
       if (series->attributes.Hash() == digest.hash &&
           series->attributes.Matches(*attributes, processor))
       {
+        if (hint == nullptr)
+        {
+          hint_.store(series, std::memory_order_release);
+        }
         return series;
       }
     }
@@ -244,6 +257,7 @@ private:
   std::atomic<Table *> table_{nullptr};
   std::atomic<SeriesType *> head_{nullptr};
   std::atomic<SeriesType *> empty_{nullptr};
+  std::atomic<SeriesType *> hint_{nullptr};
   std::atomic<bool> full_{false};
   // Set before full_ and never changed afterwards.
   SeriesType *overflow_{nullptr};

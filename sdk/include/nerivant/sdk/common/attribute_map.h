@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -36,23 +35,6 @@ using OwnedAttributeValue = nostd::variant<bool,
 // Converts a non-owning API value into its owned counterpart, copying every
 // string and array element, so the source may die right after the call.
 OwnedAttributeValue ToOwnedAttributeValue(const nerivant::common::AttributeValue &value);
-
-// An owned value against an API value: equal only for corresponding kinds in
-// equal content. The same scalar type by value (doubles by IEEE equality), a
-// string against a C string (never a null one) or a string view, a list
-// against a span of the same element type (strings against string views).
-// No numeric widening: an owned int64 5 never equals an API int32 5.
-bool AttributeValueEquals(const OwnedAttributeValue &owned,
-                          const nerivant::common::AttributeValue &value);
-
-// Hashes that agree with AttributeValueEquals and with the owned variant's
-// operator==: values equal under either hash alike, whichever variant holds
-// them. Both are cheap and allocate nothing.
-std::size_t HashAttributeValue(const OwnedAttributeValue &value);
-std::size_t HashAttributeValue(const nerivant::common::AttributeValue &value);
-
-// The three above throw bad_variant_access for a value holding no
-// alternative (which only a failed assignment to an owned value leaves).
 
 // Attribute name to owned value. Setting a name that exists replaces its value.
 class AttributeMap : public std::unordered_map<std::string, OwnedAttributeValue>
