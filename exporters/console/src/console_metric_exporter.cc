@@ -20,28 +20,6 @@ namespace
 using sdk::metrics::AggregationTemporality;
 using sdk::metrics::InstrumentType;
 
-const char *KindName(InstrumentType type)
-{
-  switch (type)
-  {
-    case InstrumentType::kCounter:
-      return "counter";
-    case InstrumentType::kHistogram:
-      return "histogram";
-    case InstrumentType::kUpDownCounter:
-      return "up_down_counter";
-    case InstrumentType::kObservableCounter:
-      return "observable_counter";
-    case InstrumentType::kObservableGauge:
-      return "observable_gauge";
-    case InstrumentType::kObservableUpDownCounter:
-      return "observable_up_down_counter";
-    case InstrumentType::kGauge:
-      return "gauge";
-  }
-  return "instrument";
-}
-
 const char *TemporalityName(AggregationTemporality temporality)
 {
   switch (temporality)
@@ -238,7 +216,8 @@ void Print(std::ostream &out, const sdk::metrics::ResourceMetrics &data)
     for (const auto &metric : scope.metric_data)
     {
       const auto &descriptor = metric.instrument_descriptor;
-      out << "    metric: " << descriptor.name << " (" << KindName(descriptor.type);
+      out << "    metric: " << descriptor.name << " ("
+          << sdk::metrics::InstrumentTypeName(descriptor.type);
       if (!descriptor.unit.empty())
         out << ", unit " << descriptor.unit;
       out << ", " << TemporalityName(metric.aggregation_temporality) << ")";
@@ -277,7 +256,7 @@ public:
 
 ConsoleMetricExporter::ConsoleMetricExporter(std::ostream &out,
                                              sdk::metrics::MetricExporterPreferences preferences)
-    : out_(out), preferences_(preferences)
+    : PreferencesPushMetricExporter(preferences), out_(out)
 {
 }
 
@@ -299,18 +278,6 @@ sdk::common::ExportResult ConsoleMetricExporter::Export(
     return sdk::common::ExportResult::kFailure;
   }
   return out_ ? sdk::common::ExportResult::kSuccess : sdk::common::ExportResult::kFailure;
-}
-
-sdk::metrics::AggregationTemporality ConsoleMetricExporter::GetAggregationTemporality(
-    sdk::metrics::InstrumentType instrument_type) const noexcept
-{
-  return preferences_.GetAggregationTemporality(instrument_type);
-}
-
-sdk::metrics::AggregationType ConsoleMetricExporter::GetDefaultAggregationType(
-    sdk::metrics::InstrumentType instrument_type) const noexcept
-{
-  return preferences_.GetDefaultAggregationType(instrument_type);
 }
 
 bool ConsoleMetricExporter::ForceFlush(Timeout) noexcept

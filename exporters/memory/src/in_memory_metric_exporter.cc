@@ -126,8 +126,8 @@ std::size_t InMemoryMetricData::Dropped() const
 
 InMemoryMetricExporter::InMemoryMetricExporter(std::shared_ptr<InMemoryMetricData> data,
                                                sdk::metrics::MetricExporterPreferences preferences)
-    : data_(data ? std::move(data) : std::make_shared<InMemoryMetricData>()),
-      preferences_(preferences)
+    : PreferencesPushMetricExporter(preferences),
+      data_(data ? std::move(data) : std::make_shared<InMemoryMetricData>())
 {
 }
 
@@ -147,18 +147,6 @@ sdk::common::ExportResult InMemoryMetricExporter::Export(
   {
     return sdk::common::ExportResult::kFailure;
   }
-}
-
-sdk::metrics::AggregationTemporality InMemoryMetricExporter::GetAggregationTemporality(
-    sdk::metrics::InstrumentType instrument_type) const noexcept
-{
-  return preferences_.GetAggregationTemporality(instrument_type);
-}
-
-sdk::metrics::AggregationType InMemoryMetricExporter::GetDefaultAggregationType(
-    sdk::metrics::InstrumentType instrument_type) const noexcept
-{
-  return preferences_.GetDefaultAggregationType(instrument_type);
 }
 
 bool InMemoryMetricExporter::ForceFlush(Timeout) noexcept

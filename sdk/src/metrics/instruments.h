@@ -59,31 +59,18 @@ private:
   std::shared_ptr<SyncInstrumentState> state_;
 };
 
-template <class T>
-class CounterImpl final : public nerivant::metrics::Counter<T>
+// The fronts of the synchronous instruments: counters and up-down counters
+// Add, histograms and gauges Record; counters and histograms refuse negative
+// values.
+template <template <class> class Api, class T, bool kNonNegative>
+class AddingInstrument final : public Api<T>
 {
 public:
-  explicit CounterImpl(std::shared_ptr<SyncInstrumentState> state) : recorder_(std::move(state)) {}
-  using nerivant::metrics::Counter<T>::Add;
-  void Add(T value) noexcept override { recorder_.Record(value, nullptr); }
-  void Add(T value, const nerivant::common::KeyValueIterable &attributes) noexcept override
-  {
-    recorder_.Record(value, &attributes);
-  }
-
-private:
-  Recorder<T, true> recorder_;
-};
-
-template <class T>
-class UpDownCounterImpl final : public nerivant::metrics::UpDownCounter<T>
-{
-public:
-  explicit UpDownCounterImpl(std::shared_ptr<SyncInstrumentState> state)
+  explicit AddingInstrument(std::shared_ptr<SyncInstrumentState> state)
       : recorder_(std::move(state))
   {
   }
-  using nerivant::metrics::UpDownCounter<T>::Add;
+  using Api<T>::Add;
   void Add(T value) noexcept override { recorder_.Record(value, nullptr); }
   void Add(T value, const nerivant::common::KeyValueIterable &attributes) noexcept override
   {
@@ -91,17 +78,18 @@ public:
   }
 
 private:
-  Recorder<T, false> recorder_;
+  Recorder<T, kNonNegative> recorder_;
 };
 
-template <class T>
-class HistogramImpl final : public nerivant::metrics::Histogram<T>
+template <template <class> class Api, class T, bool kNonNegative>
+class RecordingInstrument final : public Api<T>
 {
 public:
-  explicit HistogramImpl(std::shared_ptr<SyncInstrumentState> state) : recorder_(std::move(state))
+  explicit RecordingInstrument(std::shared_ptr<SyncInstrumentState> state)
+      : recorder_(std::move(state))
   {
   }
-  using nerivant::metrics::Histogram<T>::Record;
+  using Api<T>::Record;
   void Record(T value) noexcept override { recorder_.Record(value, nullptr); }
   void Record(T value, const nerivant::common::KeyValueIterable &attributes) noexcept override
   {
@@ -109,24 +97,17 @@ public:
   }
 
 private:
-  Recorder<T, true> recorder_;
+  Recorder<T, kNonNegative> recorder_;
 };
 
 template <class T>
-class GaugeImpl final : public nerivant::metrics::Gauge<T>
-{
-public:
-  explicit GaugeImpl(std::shared_ptr<SyncInstrumentState> state) : recorder_(std::move(state)) {}
-  using nerivant::metrics::Gauge<T>::Record;
-  void Record(T value) noexcept override { recorder_.Record(value, nullptr); }
-  void Record(T value, const nerivant::common::KeyValueIterable &attributes) noexcept override
-  {
-    recorder_.Record(value, &attributes);
-  }
-
-private:
-  Recorder<T, false> recorder_;
-};
+using CounterImpl = AddingInstrument<nerivant::metrics::Counter, T, true>;
+template <class T>
+using UpDownCounterImpl = AddingInstrument<nerivant::metrics::UpDownCounter, T, false>;
+template <class T>
+using HistogramImpl = RecordingInstrument<nerivant::metrics::Histogram, T, true>;
+template <class T>
+using GaugeImpl = RecordingInstrument<nerivant::metrics::Gauge, T, false>;
 
 // What a meter collects from an observable instrument, whatever its type.
 class ObservableCollectable

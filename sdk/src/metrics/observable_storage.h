@@ -120,14 +120,8 @@ public:
       StampSampleTime(*acc, now);
     }
 
-    const bool delta          = temporality == AggregationTemporality::kDelta;
-    out.instrument_descriptor = stream_;
-    out.aggregation_temporality =
-        delta ? AggregationTemporality::kDelta : AggregationTemporality::kCumulative;
-    out.start_time = delta ? last_ : start_;
-    out.end_time   = now;
-    out.point_data_attributes.clear();
-    const auto emit = [&](const AttributeSet &set, const Acc &acc)
+    const bool delta = StartMetric(out, stream_, temporality, start_, last_, now);
+    const auto emit  = [&](const AttributeSet &set, const Acc &acc)
     {
       out.point_data_attributes.push_back(
           PointDataAttributes{set.ToPointAttributes(), aggregator_.ToPoint(acc)});

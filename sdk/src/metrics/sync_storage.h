@@ -33,6 +33,27 @@ void StampSampleTime(Acc &acc, TimePoint now) noexcept
   }
 }
 
+// Starts `out` as the metric of `stream` for one reader's collection at
+// `now`: a delta covers the time since that reader's previous collection
+// (`last`), a cumulative one the time since `start`. Returns whether it is
+// a delta.
+inline bool StartMetric(MetricData &out,
+                        const InstrumentDescriptor &stream,
+                        AggregationTemporality temporality,
+                        TimePoint start,
+                        TimePoint last,
+                        TimePoint now)
+{
+  const bool delta          = temporality == AggregationTemporality::kDelta;
+  out.instrument_descriptor = stream;
+  out.aggregation_temporality =
+      delta ? AggregationTemporality::kDelta : AggregationTemporality::kCumulative;
+  out.start_time = delta ? last : start;
+  out.end_time   = now;
+  out.point_data_attributes.clear();
+  return delta;
+}
+
 // Per-reader state of a stream: one slot per attribute set the reader has
 // seen, at most `limit` of them (limit - 1 sets and an overflow slot).
 // Cumulative readers keep every slot's total; delta readers export and clear
@@ -200,13 +221,7 @@ public:
           }
         });
 
-    const bool delta          = temporality == AggregationTemporality::kDelta;
-    out.instrument_descriptor = stream_;
-    out.aggregation_temporality =
-        delta ? AggregationTemporality::kDelta : AggregationTemporality::kCumulative;
-    out.start_time = delta ? mine->last : mine->start;
-    out.end_time   = now;
-    out.point_data_attributes.clear();
+    const bool delta = StartMetric(out, stream_, temporality, mine->start, mine->last, now);
     for (auto &slot : mine->slots)
     {
       if (slot.has_data)

@@ -31,28 +31,15 @@
 #include "nerivant/sdk/configuration/view_selector_configuration.h"
 #include "nerivant/sdk/configuration/view_stream_configuration.h"
 #include "nerivant/sdk/metrics/periodic_exporting_metric_reader.h"
+#include "unsupported_message.h"
 
 namespace nerivant::sdk::configuration
 {
 namespace
 {
 using testing::LogCapture;
+using testing::UnsupportedMessage;
 namespace memory = nerivant::exporter::memory;
-
-// The message of the UnsupportedException `build` throws; empty if none.
-template <class Build>
-std::string UnsupportedMessage(Build &&build)
-{
-  try
-  {
-    build();
-  }
-  catch (const UnsupportedException &e)
-  {
-    return e.what();
-  }
-  return "";
-}
 
 template <class Exporter>
 std::unique_ptr<MetricReaderConfiguration> Periodic()

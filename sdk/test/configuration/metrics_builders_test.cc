@@ -19,28 +19,16 @@
 #include "nerivant/sdk/configuration/view_selector_configuration.h"
 #include "nerivant/sdk/configuration/view_stream_configuration.h"
 #include "nerivant/sdk/metrics/periodic_exporting_metric_reader.h"
+#include "unsupported_message.h"
 
 namespace nerivant::sdk::configuration
 {
 namespace
 {
 using testing::LogCapture;
+using testing::UnsupportedMessage;
 using MeterConfigurator = sdk::instrumentationscope::ScopeConfigurator<sdk::metrics::MeterConfig>;
 namespace memory        = nerivant::exporter::memory;
-
-template <class Build>
-std::string UnsupportedMessage(Build &&build)
-{
-  try
-  {
-    build();
-  }
-  catch (const UnsupportedException &e)
-  {
-    return e.what();
-  }
-  return "";
-}
 
 TEST(MetricsBuildersTest, RegistrationFillsThreeSlots)
 {

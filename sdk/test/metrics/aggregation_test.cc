@@ -22,28 +22,6 @@ using testing::FindMetric;
 using testing::FindPoint;
 using testing::TestReader;
 
-const char *KindName(InstrumentType type)
-{
-  switch (type)
-  {
-    case InstrumentType::kCounter:
-      return "counter";
-    case InstrumentType::kHistogram:
-      return "histogram";
-    case InstrumentType::kUpDownCounter:
-      return "up_down_counter";
-    case InstrumentType::kObservableCounter:
-      return "observable_counter";
-    case InstrumentType::kObservableGauge:
-      return "observable_gauge";
-    case InstrumentType::kObservableUpDownCounter:
-      return "observable_up_down_counter";
-    case InstrumentType::kGauge:
-      return "gauge";
-  }
-  return "?";
-}
-
 void ObserveEight(nerivant::metrics::ObserverResult result, void *)
 {
   nostd::get<nerivant::metrics::ObserverResultT<double> *>(result)->Observe(8.0);
@@ -114,7 +92,7 @@ TEST(AggregationTest, EveryKindWithEveryAggregation)
   {
     for (AggregationType aggregation : aggregations)
     {
-      SCOPED_TRACE(std::string(KindName(kind)) + " aggregated as " +
+      SCOPED_TRACE(std::string(InstrumentTypeName(kind)) + " aggregated as " +
                    std::to_string(static_cast<int>(aggregation)));
       auto views = ViewRegistryFactory::Create();
       views->AddView(std::make_unique<InstrumentSelector>(kind, "m", ""),

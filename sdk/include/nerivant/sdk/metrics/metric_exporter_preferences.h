@@ -7,6 +7,7 @@
 #include "nerivant/sdk/metrics/aggregation_config.h"
 #include "nerivant/sdk/metrics/aggregation_temporality.h"
 #include "nerivant/sdk/metrics/instrument_type.h"
+#include "nerivant/sdk/metrics/push_metric_exporter.h"
 
 namespace nerivant::inline v1::sdk::metrics
 {
@@ -64,5 +65,29 @@ struct MetricExporterPreferences
   {
     return type == InstrumentType::kHistogram ? histogram_aggregation : AggregationType::kDefault;
   }
+};
+
+// A push exporter that answers the reader's questions from its preferences,
+// as configured exporters do: derive from it and implement the rest.
+class PreferencesPushMetricExporter : public PushMetricExporter
+{
+public:
+  explicit PreferencesPushMetricExporter(MetricExporterPreferences preferences) noexcept
+      : preferences_(preferences)
+  {
+  }
+
+  AggregationTemporality GetAggregationTemporality(InstrumentType type) const noexcept final
+  {
+    return preferences_.GetAggregationTemporality(type);
+  }
+  AggregationType GetDefaultAggregationType(InstrumentType type) const noexcept final
+  {
+    return preferences_.GetDefaultAggregationType(type);
+  }
+  const MetricExporterPreferences &GetPreferences() const noexcept { return preferences_; }
+
+private:
+  const MetricExporterPreferences preferences_;
 };
 }  // namespace nerivant::inline v1::sdk::metrics

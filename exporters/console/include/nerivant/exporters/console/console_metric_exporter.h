@@ -17,7 +17,7 @@ namespace nerivant::inline v1::exporter::console
 // metrics, one line per point. Meant for people reading a terminal or a log,
 // not for machines; the layout may change. Safe to call from any thread;
 // exports are written whole, one after the other.
-class ConsoleMetricExporter final : public sdk::metrics::PushMetricExporter
+class ConsoleMetricExporter final : public sdk::metrics::PreferencesPushMetricExporter
 {
 public:
   // `out` must outlive the exporter.
@@ -25,16 +25,11 @@ public:
                                  sdk::metrics::MetricExporterPreferences preferences = {});
 
   sdk::common::ExportResult Export(const sdk::metrics::ResourceMetrics &data) noexcept override;
-  sdk::metrics::AggregationTemporality GetAggregationTemporality(
-      sdk::metrics::InstrumentType instrument_type) const noexcept override;
-  sdk::metrics::AggregationType GetDefaultAggregationType(
-      sdk::metrics::InstrumentType instrument_type) const noexcept override;
   bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
   bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
 
 private:
   std::ostream &out_;
-  const sdk::metrics::MetricExporterPreferences preferences_;
   std::mutex mutex_;
   bool shutdown_{false};
 };

@@ -67,17 +67,13 @@ private:
 
 // Copies every export into its InMemoryMetricData; with the temporality and
 // histogram choice of `preferences`. After Shutdown, exports fail.
-class InMemoryMetricExporter final : public sdk::metrics::PushMetricExporter
+class InMemoryMetricExporter final : public sdk::metrics::PreferencesPushMetricExporter
 {
 public:
   explicit InMemoryMetricExporter(std::shared_ptr<InMemoryMetricData> data,
                                   sdk::metrics::MetricExporterPreferences preferences = {});
 
   sdk::common::ExportResult Export(const sdk::metrics::ResourceMetrics &data) noexcept override;
-  sdk::metrics::AggregationTemporality GetAggregationTemporality(
-      sdk::metrics::InstrumentType instrument_type) const noexcept override;
-  sdk::metrics::AggregationType GetDefaultAggregationType(
-      sdk::metrics::InstrumentType instrument_type) const noexcept override;
   bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
   bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
 
@@ -85,7 +81,6 @@ public:
 
 private:
   const std::shared_ptr<InMemoryMetricData> data_;
-  const sdk::metrics::MetricExporterPreferences preferences_;
   std::atomic<bool> shutdown_{false};
 };
 
