@@ -157,6 +157,10 @@ TEST(MetricsBuilderUtilsTest, ReadersAndExportersThroughTheRegistry)
     EXPECT_NE(MetricsBuilderUtils::CreateMetricReader(&registry, model), nullptr);
     const auto debug = log.Lines(LogCapture::LogLevel::Debug);
     EXPECT_NE(std::find(debug.begin(), debug.end(), c.debug), debug.end());
+    const bool periodic = dynamic_cast<PeriodicMetricReaderConfiguration *>(model.get()) != nullptr;
+    EXPECT_EQ(std::find(debug.begin(), debug.end(),
+                        "CreatePeriodicMetricReader() using registered builder") != debug.end(),
+              periodic);
   }
 }
 

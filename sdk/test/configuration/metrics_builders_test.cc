@@ -168,7 +168,12 @@ TEST(MetricsBuildersTest, MeterProviderContextMustBeComplete)
 TEST(MetricsBuildersTest, MeterProviderBuildOrder)
 {
   ProviderFixture f;
-  EXPECT_EQ(UnsupportedMessage([&] { f.Build(); }), "No builder for ConsolePushMetricExporter");
+  {
+    LogCapture log;
+    EXPECT_EQ(UnsupportedMessage([&] { f.Build(); }), "No builder for ConsolePushMetricExporter");
+    EXPECT_EQ(log.Lines(LogCapture::LogLevel::Debug),
+              std::vector<std::string>{"CreateMeterConfigurator() using registered builder"});
+  }
   EXPECT_EQ(f.calls, std::vector<std::string>{"enabled 0"});
 
   auto gauge_view                       = std::make_unique<ViewConfiguration>();
