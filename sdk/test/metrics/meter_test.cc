@@ -65,6 +65,34 @@ TEST(MeterTest, DuplicateInstrumentsShareTheirPoints)
   EXPECT_EQ(CounterValue(metrics, "c"), 5);
 }
 
+class RefuseHidden final : public MetricFilter
+{
+public:
+  bool Accept(const instrumentationscope::InstrumentationScope &,
+              const InstrumentDescriptor &stream) const noexcept override
+  {
+    return stream.name != "hidden";
+  }
+};
+
+// A reader's filter narrows what that reader exports, and only that.
+TEST(MeterTest, MetricFilterPerReader)
+{
+  auto filtered = std::make_shared<TestReader>();
+  auto plain    = std::make_shared<TestReader>();
+  auto context  = MeterContextFactory::Create();
+  context->AddMetricReader(filtered, std::make_unique<RefuseHidden>());
+  context->AddMetricReader(plain);
+  auto provider = MeterProviderFactory::Create(std::move(context));
+  auto meter    = provider->GetMeter("lib");
+  meter->CreateUInt64Counter("hidden")->Add(1);
+  meter->CreateUInt64Counter("shown")->Add(1);
+  const auto from_filtered = filtered->Take();
+  EXPECT_EQ(FindMetric(from_filtered, "hidden"), nullptr);
+  EXPECT_EQ(CounterValue(from_filtered, "shown"), 1);
+  EXPECT_EQ(CounterValue(plain->Take(), "hidden"), 1);
+}
+
 void ObserveSeven(nerivant::metrics::ObserverResult result, void *calls)
 {
   ++*static_cast<int *>(calls);
