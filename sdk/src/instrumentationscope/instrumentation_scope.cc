@@ -3,78 +3,12 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
-#include "nerivant/nostd/span.h"
-#include "nerivant/nostd/variant.h"
+#include "nerivant/sdk/common/attribute_value_compare.h"
 
 namespace nerivant::inline v1::sdk::instrumentationscope
 {
-namespace
-{
-template <class T>
-struct IsVector : std::false_type
-{
-};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type
-{
-};
-
-template <class T>
-struct IsSpan : std::false_type
-{
-};
-template <class T, std::size_t E>
-struct IsSpan<nostd::span<T, E>> : std::true_type
-{
-};
-
-// Owned value against API value: equal only for corresponding kinds, so an
-// int64 5 never equals an int32 5 and numbers never equal strings.
-struct OwnedEqualsApi
-{
-  template <class Owned, class Api>
-  bool operator()(const Owned &owned, const Api &api) const
-  {
-    if constexpr (std::is_same_v<Owned, Api>)
-    {
-      return owned == api;  // scalars; doubles by IEEE equality
-    }
-    else if constexpr (std::is_same_v<Owned, std::string> && std::is_same_v<Api, const char *>)
-    {
-      return api != nullptr && owned == api;
-    }
-    else if constexpr (std::is_same_v<Owned, std::string> &&
-                       std::is_same_v<Api, nostd::string_view>)
-    {
-      return nostd::string_view(owned) == api;
-    }
-    else if constexpr (IsVector<Owned>::value && IsSpan<Api>::value)
-    {
-      using OwnedElement = typename Owned::value_type;
-      using ApiElement   = std::remove_cv_t<typename Api::element_type>;
-      if constexpr (std::is_same_v<OwnedElement, ApiElement> ||
-                    (std::is_same_v<OwnedElement, std::string> &&
-                     std::is_same_v<ApiElement, nostd::string_view>))
-      {
-        return std::equal(owned.begin(), owned.end(), api.begin(), api.end());
-      }
-      else
-      {
-        return false;
-      }
-    }
-    else
-    {
-      return false;
-    }
-  }
-};
-}  // namespace
-
 std::unique_ptr<InstrumentationScope> InstrumentationScope::Create(
     nostd::string_view name,
     nostd::string_view version,
@@ -149,7 +83,8 @@ bool InstrumentationScope::equal(nostd::string_view name,
         try
         {
           const auto found = attributes_.find(std::string(key));
-          return found != attributes_.end() && nostd::visit(OwnedEqualsApi{}, found->second, value);
+          return found != attributes_.end() &&
+                 sdk::common::AttributeValueEquals(found->second, value);
         }
         catch (...)
         {

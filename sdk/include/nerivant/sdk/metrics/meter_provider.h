@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include "nerivant/metrics/meter_provider.h"
 
@@ -19,5 +20,19 @@ public:
   // nothing and returns false.
   virtual bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept = 0;
   virtual bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept   = 0;
+};
+
+class MeterContext;
+
+// Makes the SDK's provider over a meter context. The provider shuts the
+// context down (a last export by every reader) when it is shut down or when
+// its last owner lets go of it; meters and instruments kept beyond that
+// record nothing.
+class MeterProviderFactory
+{
+public:
+  // A null context stands for MeterContextFactory::Create().
+  static std::unique_ptr<MeterProvider> Create(std::unique_ptr<MeterContext> context);
+  static std::unique_ptr<MeterProvider> Create();
 };
 }  // namespace nerivant::inline v1::sdk::metrics

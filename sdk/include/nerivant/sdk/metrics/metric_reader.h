@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "nerivant/nostd/function_ref.h"
+#include "nerivant/sdk/metrics/aggregation_config.h"
 #include "nerivant/sdk/metrics/aggregation_temporality.h"
 #include "nerivant/sdk/metrics/cardinality_limits.h"
 #include "nerivant/sdk/metrics/instrument_type.h"
@@ -51,8 +52,17 @@ public:
   virtual AggregationTemporality GetAggregationTemporality(
       InstrumentType instrument_type) const noexcept = 0;
 
+  // The aggregation that replaces kDefault for this reader's streams of
+  // `instrument_type`; kDefault keeps the kind's own default. A pushing
+  // reader answers what its exporter wants.
+  virtual AggregationType GetDefaultAggregationType(InstrumentType) const noexcept
+  {
+    return AggregationType::kDefault;
+  }
+
   // Set before the reader is registered: the meter context reads them when
-  // it creates the storage of this reader's streams.
+  // it creates the storage of this reader's streams. A limit of 0 counts as
+  // the default of 2000.
   void SetCardinalityLimits(const CardinalityLimits &limits) noexcept
   {
     cardinality_limits_ = limits;

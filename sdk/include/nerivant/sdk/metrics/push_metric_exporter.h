@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "nerivant/sdk/common/export_result.h"
+#include "nerivant/sdk/metrics/aggregation_config.h"
 #include "nerivant/sdk/metrics/aggregation_temporality.h"
 #include "nerivant/sdk/metrics/instrument_type.h"
 #include "nerivant/sdk/metrics/resource_metrics.h"
@@ -25,6 +26,14 @@ public:
   // reports it to the SDK so that the data arrive already in that form.
   virtual AggregationTemporality GetAggregationTemporality(
       InstrumentType instrument_type) const noexcept = 0;
+
+  // The aggregation this exporter wants where a view leaves it at kDefault
+  // (an exponential histogram instead of explicit buckets, say); kDefault
+  // keeps the instrument kind's own default.
+  virtual AggregationType GetDefaultAggregationType(InstrumentType) const noexcept
+  {
+    return AggregationType::kDefault;
+  }
 
   // Both return false when the timeout ran out first. After Shutdown, Export
   // fails without doing anything.

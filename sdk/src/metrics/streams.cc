@@ -1,0 +1,245 @@
+#include "streams.h"
+
+#include <algorithm>
+
+#include "nerivant/sdk/common/global_log_handler.h"
+
+namespace nerivant::inline v1::sdk::metrics::detail
+{
+std::vector<StreamSpec> StreamSpec::For(
+    const ViewRegistry &views,
+    const InstrumentDescriptor &instrument,
+    const sdk::instrumentationscope::InstrumentationScope &scope)
+{
+  std::vector<StreamSpec> specs;
+  const auto spec_of = [&instrument](const View *view)
+  {
+    StreamSpec spec;
+    spec.stream     = instrument;
+    spec.kind       = instrument.type;
+    spec.value_type = instrument.value_type;
+    if (view != nullptr)
+    {
+      if (!view->GetName().empty())
+      {
+        spec.stream.name = view->GetName();
+      }
+      if (!view->GetDescription().empty())
+      {
+        spec.stream.description = view->GetDescription();
+      }
+      spec.aggregation_type     = view->GetAggregationType();
+      spec.aggregation_config   = view->GetAggregationConfig();
+      spec.attributes_processor = view->GetAttributesProcessor();
+    }
+    return spec;
+  };
+  views.FindViews(instrument, scope,
+                  [&](const View &view)
+                  {
+                    specs.push_back(spec_of(&view));
+                    return true;
+                  });
+  if (specs.empty())
+  {
+    specs.push_back(spec_of(nullptr));
+  }
+  return specs;
+}
+
+ResolvedAggregation StreamSpec::ResolveFor(const MetricReader &reader) const
+{
+  return ResolveAggregation(aggregation_type, aggregation_config.get(), kind,
+                            reader.GetDefaultAggregationType(kind));
+}
+
+std::size_t StreamSpec::LimitFor(const MetricReader &reader,
+                                 const ResolvedAggregation &resolved) const
+{
+  if (resolved.view_limit != 0)
+  {
+    return resolved.view_limit;
+  }
+  const std::size_t limit = reader.GetCardinalityLimits().ForInstrumentType(kind);
+  return limit == 0 ? kDefaultCardinalityLimit : limit;
+}
+
+bool SyncStream::AddReaders(const std::vector<ReaderRef> &readers, TimePoint now)
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto serves = [this](std::size_t index)
+  {
+    return std::any_of(groups_.begin(), groups_.end(),
+                       [index](const Group &group) {
+                         return std::find(group.readers.begin(), group.readers.end(), index) !=
+                                group.readers.end();
+                       });
+  };
+
+  // New readers by resolution: a new group's storage is sized for the
+  // largest limit among the readers that make it.
+  struct Joining
+  {
+    ResolvedAggregation resolved;
+    std::vector<std::pair<const ReaderRef *, std::size_t>> readers;  // with their limits
+  };
+  std::vector<Joining> joining;
+  for (const ReaderRef &reader : readers)
+  {
+    if (serves(reader.index))
+    {
+      continue;
+    }
+    ResolvedAggregation resolved = spec_.ResolveFor(*reader.reader);
+    const std::size_t limit      = spec_.LimitFor(*reader.reader, resolved);
+    auto same                    = std::find_if(joining.begin(), joining.end(),
+                                                [&](const Joining &j) { return j.resolved == resolved; });
+    if (same == joining.end())
+    {
+      joining.push_back(Joining{std::move(resolved), {}});
+      same = std::prev(joining.end());
+    }
+    same->readers.emplace_back(&reader, limit);
+  }
+
+  bool added_storage = false;
+  for (Joining &join : joining)
+  {
+    auto group = std::find_if(groups_.begin(), groups_.end(),
+                              [&](const Group &g) { return g.resolved == join.resolved; });
+    if (group == groups_.end())
+    {
+      std::size_t storage_limit = 0;
+      for (const auto &entry : join.readers)
+      {
+        storage_limit = std::max(storage_limit, entry.second);
+      }
+      if (join.resolved.boundaries_corrected)
+      {
+        NRVT_LOG_WARN("[Metrics] histogram boundaries of stream "
+                      << spec_.stream.name
+                      << " were not strictly increasing or held NaN; sorted, with duplicates "
+                         "and NaN removed");
+      }
+      auto storage  = WithAggregator(join.resolved, spec_.kind, spec_.value_type,
+                                     [&](auto aggregator) -> std::unique_ptr<SyncStorageBase>
+                                     {
+                                      return std::make_unique<SyncStorage<decltype(aggregator)>>(
+                                          spec_.stream, std::move(aggregator), storage_limit,
+                                          spec_.attributes_processor);
+                                    });
+      added_storage = added_storage || storage != nullptr;
+      groups_.push_back(Group{join.resolved, std::move(storage), {}});
+      group = std::prev(groups_.end());
+    }
+    for (const auto &[reader, limit] : join.readers)
+    {
+      group->readers.push_back(reader->index);
+      if (group->storage)
+      {
+        group->storage->AddReader(reader->index, limit, now);
+      }
+    }
+  }
+  return added_storage;
+}
+
+SyncStorageBase *SyncStream::StorageFor(std::size_t reader_index) const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Group &group : groups_)
+  {
+    if (std::find(group.readers.begin(), group.readers.end(), reader_index) != group.readers.end())
+    {
+      return group.storage.get();
+    }
+  }
+  return nullptr;
+}
+
+bool SyncStream::Serves(std::size_t reader_index) const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::any_of(groups_.begin(), groups_.end(),
+                     [reader_index](const Group &group)
+                     {
+                       return std::find(group.readers.begin(), group.readers.end(), reader_index) !=
+                              group.readers.end();
+                     });
+}
+
+void SyncStream::AppendStorages(std::vector<SyncStorageBase *> &storages) const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Group &group : groups_)
+  {
+    if (group.storage)
+    {
+      storages.push_back(group.storage.get());
+    }
+  }
+}
+
+SyncInstrumentState::SyncInstrumentState(const InstrumentDescriptor &instrument,
+                                         std::vector<StreamSpec> specs,
+                                         std::shared_ptr<const std::atomic<bool>> recording)
+    : instrument_(instrument), recording_(std::move(recording))
+{
+  for (StreamSpec &spec : specs)
+  {
+    streams_.push_back(std::make_unique<SyncStream>(std::move(spec)));
+  }
+  PublishTargets();
+}
+
+void SyncInstrumentState::AddReaders(const std::vector<ReaderRef> &readers, TimePoint now)
+{
+  bool changed = false;
+  for (auto &stream : streams_)
+  {
+    changed = stream->AddReaders(readers, now) || changed;
+  }
+  if (changed)
+  {
+    PublishTargets();
+  }
+}
+
+void SyncInstrumentState::PublishTargets()
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto targets = std::make_unique<std::vector<SyncStorageBase *>>();
+  for (const auto &stream : streams_)
+  {
+    stream->AppendStorages(*targets);
+  }
+  targets_.store(targets.get(), std::memory_order_release);
+  target_versions_.push_back(std::move(targets));
+}
+
+void SyncInstrumentState::Collect(const ReaderRef &reader,
+                                  const sdk::instrumentationscope::InstrumentationScope &scope,
+                                  TimePoint now,
+                                  std::vector<MetricData> &out)
+{
+  // A reader registered after this instrument was made joins at its first
+  // collection and sees what is recorded from then on.
+  if (std::any_of(streams_.begin(), streams_.end(),
+                  [&reader](const auto &stream) { return !stream->Serves(reader.index); }))
+  {
+    AddReaders({reader}, now);
+  }
+  for (const auto &stream : streams_)
+  {
+    if (SyncStorageBase *storage = stream->StorageFor(reader.index))
+    {
+      MetricData data;
+      if (storage->Collect(reader.index, reader.reader->GetAggregationTemporality(instrument_.type),
+                           now, data))
+      {
+        Deliver(reader, scope, std::move(data), out);
+      }
+    }
+  }
+}
+}  // namespace nerivant::inline v1::sdk::metrics::detail

@@ -1,0 +1,188 @@
+// The periodic exporting reader, driven by ForceFlush and Shutdown rather
+// than by waiting for its interval.
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../configuration/log_capture.h"
+#include "metrics_test_util.h"
+#include "nerivant/sdk/metrics/periodic_exporting_metric_reader.h"
+
+namespace nerivant::sdk::metrics
+{
+namespace
+{
+using configuration::testing::LogCapture;
+using std::chrono::milliseconds;
+
+// Records what happens to it, in order, and lets a test wait for exports.
+struct ExporterLog
+{
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> events;  // "export <points>", "flush", "shutdown"
+  sdk::common::ExportResult result{sdk::common::ExportResult::kSuccess};
+
+  void Add(std::string event)
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    events.push_back(std::move(event));
+    changed.notify_all();
+  }
+  std::vector<std::string> Events()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    return events;
+  }
+};
+
+class LoggingExporter final : public PushMetricExporter
+{
+public:
+  explicit LoggingExporter(std::shared_ptr<ExporterLog> log) : log_(std::move(log)) {}
+
+  sdk::common::ExportResult Export(const ResourceMetrics &data) noexcept override
+  {
+    std::size_t points = 0;
+    for (const auto &scope : data.scope_metrics)
+      for (const auto &metric : scope.metric_data)
+        points += metric.point_data_attributes.size();
+    log_->Add("export " + std::to_string(points));
+    return log_->result;
+  }
+  AggregationTemporality GetAggregationTemporality(InstrumentType type) const noexcept override
+  {
+    return MetricExporterPreferences{TemporalityPreference::kDelta}.GetAggregationTemporality(type);
+  }
+  AggregationType GetDefaultAggregationType(InstrumentType) const noexcept override
+  {
+    return AggregationType::kBase2ExponentialHistogram;
+  }
+  bool ForceFlush(Timeout) noexcept override
+  {
+    log_->Add("flush");
+    return true;
+  }
+  bool Shutdown(Timeout) noexcept override
+  {
+    log_->Add("shutdown");
+    return true;
+  }
+
+private:
+  std::shared_ptr<ExporterLog> log_;
+};
+
+struct Fixture
+{
+  explicit Fixture(PeriodicExportingMetricReaderOptions options = {milliseconds(3600000),
+                                                                   milliseconds(1000)})
+  {
+    reader = std::make_shared<PeriodicExportingMetricReader>(std::make_unique<LoggingExporter>(log),
+                                                             options);
+    provider = testing::MakeProvider({reader});
+    counter  = provider->GetMeter("lib")->CreateUInt64Counter("c");
+  }
+  std::shared_ptr<ExporterLog> log = std::make_shared<ExporterLog>();
+  std::shared_ptr<PeriodicExportingMetricReader> reader;
+  std::shared_ptr<MeterProvider> provider;
+  nostd::unique_ptr<nerivant::metrics::Counter<uint64_t>> counter;
+};
+
+TEST(PeriodicReaderTest, ForceFlushCollectsAndExportsNow)
+{
+  Fixture f;
+  f.counter->Add(1, {{"a", 1}});
+  f.counter->Add(1, {{"a", 2}});
+  EXPECT_TRUE(f.provider->ForceFlush());
+  EXPECT_EQ(f.log->Events(), (std::vector<std::string>{"export 2", "flush"}));
+  // Nothing new: a delta export has nothing to send, and sends nothing.
+  EXPECT_TRUE(f.provider->ForceFlush());
+  EXPECT_EQ(f.log->Events().size(), 3u);
+}
+
+TEST(PeriodicReaderTest, FailedExportFailsTheFlush)
+{
+  Fixture f;
+  f.log->result = sdk::common::ExportResult::kFailure;
+  f.counter->Add(1);
+  EXPECT_FALSE(f.provider->ForceFlush());
+}
+
+// A last collection and export, then the exporter's shutdown; the reader's
+// streams follow the exporter's temporality and histogram choice.
+TEST(PeriodicReaderTest, ShutdownExportsOnceMoreThenShutsTheExporterDown)
+{
+  Fixture f;
+  EXPECT_EQ(f.reader->GetAggregationTemporality(InstrumentType::kCounter),
+            AggregationTemporality::kDelta);
+  EXPECT_EQ(f.reader->GetDefaultAggregationType(InstrumentType::kHistogram),
+            AggregationType::kBase2ExponentialHistogram);
+  f.counter->Add(3);
+  EXPECT_TRUE(f.provider->Shutdown());
+  EXPECT_EQ(f.log->Events(), (std::vector<std::string>{"export 1", "shutdown"}));
+  EXPECT_FALSE(f.reader->ForceFlush());
+}
+
+// Destroyed long before its first interval ends, the reader does not wait
+// for it: its destructor shuts the exporter down at once.
+TEST(PeriodicReaderTest, DestructorShutsDownPromptly)
+{
+  auto log = std::make_shared<ExporterLog>();
+  {
+    PeriodicExportingMetricReader reader(std::make_unique<LoggingExporter>(log),
+                                         {milliseconds::max(), milliseconds::max()});
+    EXPECT_EQ(reader.GetExportTimeout(), reader.GetExportInterval());
+  }
+  EXPECT_EQ(log->Events(), (std::vector<std::string>{"shutdown"}));
+}
+
+TEST(PeriodicReaderTest, OptionsAreMadeSafe)
+{
+  struct Case
+  {
+    const char *name;
+    long long interval, timeout;
+    long long effective_interval, effective_timeout;
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {"as given", 1000, 500, 1000, 500, 0},
+      {"interval 0: the default, never a busy loop", 0, 500, 60000, 500, 1},
+      {"negative interval", -5, 500, 60000, 500, 1},
+      {"timeout above the interval is lowered", 100, 500, 100, 100, 0},
+      {"timeout 0 is the interval", 100, 0, 100, 100, 0},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    LogCapture capture;
+    PeriodicExportingMetricReader reader(
+        std::make_unique<LoggingExporter>(std::make_shared<ExporterLog>()),
+        {milliseconds(c.interval), milliseconds(c.timeout)});
+    EXPECT_EQ(reader.GetExportInterval().count(), c.effective_interval);
+    EXPECT_EQ(reader.GetExportTimeout().count(), c.effective_timeout);
+    EXPECT_EQ(capture.Lines(LogCapture::LogLevel::Warning).size(), c.warnings);
+  }
+}
+
+// With a short interval the reader's thread exports on its own.
+TEST(PeriodicReaderTest, ExportsEveryInterval)
+{
+  Fixture f({milliseconds(5), milliseconds(5)});
+  for (int i = 0; i < 3; ++i)
+  {
+    f.counter->Add(1);
+    std::unique_lock<std::mutex> lock(f.log->mutex);
+    const std::size_t seen = f.log->events.size();
+    ASSERT_TRUE(f.log->changed.wait_for(lock, std::chrono::seconds(30),
+                                        [&] { return f.log->events.size() > seen; }));
+  }
+}
+}  // namespace
+}  // namespace nerivant::sdk::metrics
