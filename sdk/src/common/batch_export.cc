@@ -142,8 +142,12 @@ struct BatchExportWorker::State
   std::condition_variable work_cv;  // the worker waits here
   std::condition_variable done_cv;  // ForceFlush and Shutdown wait here
   RecordQueue queue;
-  bool worker_waiting           = false;
-  bool shutdown_requested       = false;
+  bool worker_waiting     = false;
+  bool shutdown_requested = false;
+  // Shutdown gave up waiting: what is still queued may refer to things its
+  // owner is about to destroy (a tracer provider's resource, say), so it is
+  // discarded rather than exported.
+  bool abandoned                = false;
   bool finished                 = false;
   bool shutdown_ok              = false;
   std::uint64_t flush_requested = 0;
@@ -204,9 +208,20 @@ void BatchExportWorker::State::Run()
     worker_waiting = false;
   }
 
-  bool ok                           = ExportOldest(lock, queue.size());
+  bool ok = ExportOldest(lock, queue.size());
+  std::vector<void *> discarded;
+  if (abandoned)
+  {
+    discarded.reserve(queue.size());
+    queue.PopInto(queue.size(), discarded);
+    ok = false;
+  }
   const std::uint64_t dropped_total = dropped;
   lock.unlock();
+  for (void *record : discarded)
+  {
+    sink->Discard(record);
+  }
   if (dropped_total > 0)
   {
     NRVT_LOG_WARN(processor_name << " dropped " << dropped_total << " " << record_noun
@@ -224,7 +239,7 @@ void BatchExportWorker::State::Run()
 bool BatchExportWorker::State::ExportOldest(std::unique_lock<std::mutex> &lock, std::size_t count)
 {
   bool ok = true;
-  while (count > 0)
+  while (count > 0 && !abandoned)
   {
     const std::size_t take = std::min(count, options.max_export_batch_size);
     count -= take;
@@ -234,6 +249,7 @@ bool BatchExportWorker::State::ExportOldest(std::unique_lock<std::mutex> &lock, 
     ok = sink->Export(nostd::span<void *const>(batch.data(), batch.size())) ==
              ExportResult::kSuccess &&
          ok;
+    batch.clear();  // the sink destroyed them
     lock.lock();
     ++progress;
     done_cv.notify_all();
@@ -365,18 +381,33 @@ bool BatchExportWorker::Shutdown(std::chrono::microseconds timeout) noexcept
   }
   state.shutdown_requested = true;
   state.work_cv.notify_one();
+  if (state.thread.get_id() == std::this_thread::get_id())
+  {
+    // Called by the exporter from the worker: the worker finishes the
+    // shutdown once the export returns; waiting here would wait for itself.
+    lock.unlock();
+    state.thread.detach();
+    return false;
+  }
   const bool finished = state.WaitFor(lock, timeout, [&] { return state.finished; });
   const bool ok       = finished && state.shutdown_ok;
+  if (!finished)
+  {
+    state.abandoned = true;
+  }
   lock.unlock();
-  if (finished && state.thread.get_id() != std::this_thread::get_id())
+  if (!finished)
+  {
+    NRVT_LOG_WARN(state.processor_name << ": gave up waiting for the exporter at shutdown; "
+                                       << state.record_noun << " still queued will be dropped");
+  }
+  if (finished)
   {
     state.thread.join();
   }
   else
   {
-    // Gave up on a hung exporter, or called from the exporter on the worker
-    // itself: the worker ends on its own, holding the state.
-    state.thread.detach();
+    state.thread.detach();  // the worker ends on its own, holding the state
   }
   return ok;
 }

@@ -245,11 +245,13 @@ TEST(BatchSpanProcessorTest, AccountingUnderConcurrency)
 }
 
 // ForceFlush and Shutdown wait at most export_timeout for an export that
-// does not return; the worker ends on its own once the exporter does.
+// does not return. The worker ends on its own once the exporter does; what
+// was still queued then is dropped, since the provider it refers to is gone.
 TEST(BatchSpanProcessorTest, ExportTimeoutBoundsTheWait)
 {
   auto collected = std::make_shared<Collected>();
   {
+    LogCapture log(LogCapture::LogLevel::Warning);
     BatchFixture f(Options(100, 1, Duration(0), Duration(100)));
     collected = f.collected;
     {
@@ -261,9 +263,16 @@ TEST(BatchSpanProcessorTest, ExportTimeoutBoundsTheWait)
     EXPECT_FALSE(f.provider->ForceFlush());
     EXPECT_FALSE(f.provider->Shutdown());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(log.Lines(LogCapture::LogLevel::Warning).size(), 1u);
   }
   collected->Release();
-  EXPECT_TRUE(collected->WaitFor(2));
+  {
+    std::unique_lock<std::mutex> lock(collected->mutex);
+    EXPECT_TRUE(collected->changed.wait_for(lock, 10s, [&] { return collected->shutdowns == 1; }) ||
+                collected->shutdowns == 1);
+  }
+  EXPECT_EQ(collected->Count(), 1u);
+
   // The caller's own timeout bounds the wait as well.
   BatchFixture g(Options(100, 1, Duration(0)));
   {

@@ -108,8 +108,11 @@ public:
   }
   bool Shutdown(Timeout) noexcept override
   {
-    std::lock_guard<std::mutex> lock(collected_->mutex);
-    ++collected_->shutdowns;
+    {
+      std::lock_guard<std::mutex> lock(collected_->mutex);
+      ++collected_->shutdowns;
+    }
+    collected_->changed.notify_all();
     return true;
   }
 
