@@ -127,6 +127,10 @@ struct BatchExportWorker::State
   // export. True when every export succeeded.
   bool ExportOldest(std::unique_lock<std::mutex> &lock, std::size_t count);
 
+  // Hands what the exporter left to the pushing threads, up to one batch;
+  // destroys the rest at once (unlocking meanwhile).
+  void Retire(std::unique_lock<std::mutex> &lock);
+
   // Waits until `done()` or the wait gives up: the caller's deadline passed
   // or the worker made no progress for export_timeout.
   template <class Done>
@@ -156,6 +160,9 @@ struct BatchExportWorker::State
   std::uint64_t progress        = 0;  // steps the worker completed
   std::uint64_t dropped         = 0;
   std::vector<void *> batch;  // the worker's, reused
+  std::vector<void *> left;   // the worker's: records the exporter left
+  // Exported records waiting for a pushing thread to destroy them.
+  std::vector<void *> retired;
 
   std::thread thread;
 };
@@ -210,9 +217,9 @@ void BatchExportWorker::State::Run()
 
   bool ok = ExportOldest(lock, queue.size());
   std::vector<void *> discarded;
+  discarded.swap(retired);
   if (abandoned)
   {
-    discarded.reserve(queue.size());
     queue.PopInto(queue.size(), discarded);
     ok = false;
   }
@@ -246,15 +253,39 @@ bool BatchExportWorker::State::ExportOldest(std::unique_lock<std::mutex> &lock, 
     batch.clear();
     queue.PopInto(take, batch);
     lock.unlock();
-    ok = sink->Export(nostd::span<void *const>(batch.data(), batch.size())) ==
+    left.clear();
+    left.reserve(options.max_export_batch_size);  // Export must not allocate
+    ok = sink->Export(nostd::span<void *const>(batch.data(), batch.size()), left) ==
              ExportResult::kSuccess &&
          ok;
-    batch.clear();  // the sink destroyed them
+    batch.clear();
     lock.lock();
+    Retire(lock);
     ++progress;
     done_cv.notify_all();
   }
   return ok;
+}
+
+void BatchExportWorker::State::Retire(std::unique_lock<std::mutex> &lock)
+{
+  if (retired.capacity() == 0)
+  {
+    retired.reserve(options.max_export_batch_size);  // once, so Push never allocates for it
+  }
+  const std::size_t keep = std::min(options.max_export_batch_size - retired.size(), left.size());
+  retired.insert(retired.end(), left.end() - static_cast<std::ptrdiff_t>(keep), left.end());
+  left.resize(left.size() - keep);
+  if (!left.empty())
+  {
+    lock.unlock();
+    for (void *record : left)
+    {
+      sink->Discard(record);
+    }
+    left.clear();
+    lock.lock();
+  }
 }
 
 template <class Done>
@@ -340,6 +371,15 @@ void BatchExportWorker::Push(void *record) noexcept
     state.sink->Discard(record);
     return;
   }
+  // Two exported records to destroy for each one pushed: enough to keep up
+  // with the exports, and to catch up after a burst.
+  void *exported[2];
+  std::size_t exported_count = 0;
+  while (exported_count < 2 && !state.retired.empty())
+  {
+    exported[exported_count++] = state.retired.back();
+    state.retired.pop_back();
+  }
   const bool wake =
       state.worker_waiting && (state.queue.size() >= state.options.max_export_batch_size ||
                                state.options.schedule_delay.count() == 0);
@@ -351,6 +391,10 @@ void BatchExportWorker::Push(void *record) noexcept
   if (wake)
   {
     state.work_cv.notify_one();
+  }
+  for (std::size_t i = 0; i < exported_count; ++i)
+  {
+    state.sink->Discard(exported[i]);
   }
 }
 

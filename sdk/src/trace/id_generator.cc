@@ -80,9 +80,13 @@ struct ThreadGenerator
   std::uint64_t generation = ~std::uint64_t{0};
 };
 
+// Initial-exec: found at a fixed offset from the thread pointer instead of
+// through a call per id; the 40 bytes fit the static TLS space glibc keeps
+// even for a library loaded with dlopen.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadGenerator generator;
+
 std::uint64_t NextRandom() noexcept
 {
-  thread_local ThreadGenerator generator;
   const std::uint64_t generation = fork_generation.load(std::memory_order_relaxed);
   if (generator.generation != generation)
   {

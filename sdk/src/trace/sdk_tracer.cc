@@ -277,7 +277,10 @@ RecordingSpan::RecordingSpan(std::shared_ptr<const SdkTracer> tracer,
 
 RecordingSpan::~RecordingSpan()
 {
-  End();
+  if (!ended_.load(std::memory_order_acquire))
+  {
+    End();
+  }
 }
 
 void RecordingSpan::SetAttributeLocked(nostd::string_view key, const AttributeValue &value)
@@ -316,7 +319,7 @@ void RecordingSpan::AddLinkLocked(const SpanContext &target, const KeyValueItera
 
 void RecordingSpan::SetAttribute(nostd::string_view key, const AttributeValue &value) noexcept
 {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SpanLock> lock(lock_);
   if (recordable_)
   {
     SetAttributeLocked(key, value);
@@ -327,7 +330,7 @@ void RecordingSpan::AddEvent(nostd::string_view name,
                              std::chrono::system_clock::time_point timestamp,
                              const KeyValueIterable &attributes) noexcept
 {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SpanLock> lock(lock_);
   if (!recordable_)
   {
     return;
@@ -345,7 +348,7 @@ void RecordingSpan::AddEvent(nostd::string_view name,
 
 void RecordingSpan::AddLink(const SpanContext &target, const KeyValueIterable &attributes) noexcept
 {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SpanLock> lock(lock_);
   if (recordable_)
   {
     AddLinkLocked(target, attributes);
@@ -355,7 +358,7 @@ void RecordingSpan::AddLink(const SpanContext &target, const KeyValueIterable &a
 void RecordingSpan::SetStatus(nerivant::trace::StatusCode code,
                               nostd::string_view description) noexcept
 {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SpanLock> lock(lock_);
   if (!recordable_ || code == nerivant::trace::StatusCode::kUnset ||
       status_ == nerivant::trace::StatusCode::kOk)
   {
@@ -368,7 +371,7 @@ void RecordingSpan::SetStatus(nerivant::trace::StatusCode code,
 
 void RecordingSpan::UpdateName(nostd::string_view name) noexcept
 {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SpanLock> lock(lock_);
   if (recordable_)
   {
     recordable_->SetName(name);
@@ -379,12 +382,12 @@ void RecordingSpan::End(const nerivant::trace::EndSpanOptions &options) noexcept
 {
   std::unique_ptr<Recordable> recordable;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SpanLock> lock(lock_);
     if (ended_.load(std::memory_order_relaxed))
     {
       return;
     }
-    ended_.store(true, std::memory_order_relaxed);
+    ended_.store(true, std::memory_order_release);
     if (!recordable_)
     {
       return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "nerivant/sdk/instrumentationscope/instrumentation_scope.h"
 #include "nerivant/sdk/trace/recordable.h"
@@ -18,6 +19,32 @@
 
 namespace nerivant::inline v1::sdk::trace::detail
 {
+// The lock of one span. It is held only while a call records into the
+// span's recordable and is almost never contended (a span usually lives on
+// one thread), so an atomic flag costs less than a mutex; a waiter spins
+// briefly, then yields.
+class SpanLock
+{
+public:
+  void lock() noexcept
+  {
+    while (locked_.exchange(true, std::memory_order_acquire))
+    {
+      for (int spins = 0; locked_.load(std::memory_order_relaxed); ++spins)
+      {
+        if (spins >= 64)
+        {
+          std::this_thread::yield();
+        }
+      }
+    }
+  }
+  void unlock() noexcept { locked_.store(false, std::memory_order_release); }
+
+private:
+  std::atomic<bool> locked_{false};
+};
+
 class SdkTracer final : public nerivant::trace::Tracer,
                         public std::enable_shared_from_this<SdkTracer>
 {
@@ -88,7 +115,7 @@ private:
   const std::chrono::steady_clock::time_point start_steady_;
   const SpanLimits &limits_;
 
-  std::mutex mutex_;
+  SpanLock lock_;
   std::atomic<bool> ended_{false};
   std::unique_ptr<Recordable> recordable_;  // null without processors
   nerivant::trace::StatusCode status_ = nerivant::trace::StatusCode::kUnset;

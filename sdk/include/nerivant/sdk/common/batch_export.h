@@ -49,19 +49,21 @@ struct BatchExportOptions
 
 namespace detail
 {
-// The type-erased end of a batching pipeline: exports and destroys records
-// it receives as untyped pointers. Called from the worker thread only,
+// The type-erased end of a batching pipeline: exports records it receives as
+// untyped pointers, and destroys them. Called from the worker thread only,
 // except Discard, which any thread may call.
 class BatchExportSink
 {
 public:
   virtual ~BatchExportSink() = default;
 
-  // Takes over the records: they are destroyed when the call returns.
-  virtual ExportResult Export(nostd::span<void *const> records) noexcept = 0;
-  virtual void Discard(void *record) noexcept                            = 0;
-  virtual bool ForceFlush(std::chrono::microseconds timeout) noexcept    = 0;
-  virtual bool Shutdown(std::chrono::microseconds timeout) noexcept      = 0;
+  // Lends the records to the exporter, which may take some over; appends
+  // those it left to `left`, to be destroyed later with Discard.
+  virtual ExportResult Export(nostd::span<void *const> records,
+                              std::vector<void *> &left) noexcept     = 0;
+  virtual void Discard(void *record) noexcept                         = 0;
+  virtual bool ForceFlush(std::chrono::microseconds timeout) noexcept = 0;
+  virtual bool Shutdown(std::chrono::microseconds timeout) noexcept   = 0;
 };
 
 // The queue and the worker thread behind every batching processor.
@@ -70,6 +72,13 @@ public:
 // allocation except when the queue grows, and a wake-up of the worker only
 // when a batch is complete (or, with schedule_delay 0, when the worker sleeps
 // on an empty queue).
+//
+// Exported records are destroyed by the threads that push, one or two per
+// Push, rather than by the worker: a record is then freed by a thread that
+// allocates records of the same sizes, which the allocator's per-thread
+// caches serve without locking, instead of every producer's memory being
+// freed by one thread. At most one batch waits this way; the worker destroys
+// what goes beyond, and everything left at shutdown.
 //
 // ForceFlush exports every record pushed before it, then flushes the
 // exporter, and waits for both. Shutdown exports everything queued, shuts the
@@ -125,7 +134,7 @@ public:
   {
   }
 
-  ExportResult Export(nostd::span<void *const> records) noexcept override
+  ExportResult Export(nostd::span<void *const> records, std::vector<void *> &left) noexcept override
   {
     batch_.clear();
     for (void *record : records)
@@ -134,6 +143,13 @@ public:
     }
     const ExportResult result =
         exporter_->Export(nostd::span<std::unique_ptr<Record>>(batch_.data(), batch_.size()));
+    for (auto &record : batch_)
+    {
+      if (record)
+      {
+        left.push_back(record.release());
+      }
+    }
     batch_.clear();
     return result;
   }
