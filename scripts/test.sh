@@ -42,7 +42,7 @@ echo "=== $tsan_dir: build (only the tests labelled threads)"
 # Keep this list in step with the tests labelled "threads".
 cmake --build "$tsan_dir" -j "$jobs" --target common_test api_context_test api_trace_test \
   api_propagation_test metrics_logs_api_test metrics_sdk_test instrumentation_scope_test \
-  sdk_builder_test
+  sdk_builder_test span_processors_test in_memory_span_exporter_test trace_end_to_end_test
 echo "=== $tsan_dir: test"
 ctest --test-dir "$tsan_dir" --output-on-failure -j "$jobs" -L threads --no-tests=error
 
