@@ -15,24 +15,15 @@ using nerivant::trace::SpanContextKeyValueIterable;
 using nerivant::trace::SpanKind;
 using nerivant::trace::TraceId;
 
-class AlwaysOnSampler final : public Sampler
+// Always on or always off: one decision for every span.
+class FixedSampler final : public Sampler
 {
 public:
-  SamplingResult ShouldSample(const SpanContext &,
-                              TraceId,
-                              nostd::string_view,
-                              SpanKind,
-                              const KeyValueIterable &,
-                              const SpanContextKeyValueIterable &) override
+  FixedSampler(Decision decision, nostd::string_view description)
+      : decision_(decision), description_(description)
   {
-    return SamplingResult{Decision::kRecordAndSample, {}, nullptr};
   }
-  nostd::string_view GetDescription() const override { return "AlwaysOnSampler"; }
-};
 
-class AlwaysOffSampler final : public Sampler
-{
-public:
   SamplingResult ShouldSample(const SpanContext &,
                               TraceId,
                               nostd::string_view,
@@ -40,9 +31,13 @@ public:
                               const KeyValueIterable &,
                               const SpanContextKeyValueIterable &) override
   {
-    return SamplingResult{Decision::kDrop, {}, nullptr};
+    return SamplingResult{decision_, {}, nullptr};
   }
-  nostd::string_view GetDescription() const override { return "AlwaysOffSampler"; }
+  nostd::string_view GetDescription() const override { return description_; }
+
+private:
+  Decision decision_;
+  nostd::string_view description_;  // a literal
 };
 
 class ParentBasedSampler final : public Sampler
@@ -150,12 +145,12 @@ private:
 
 std::unique_ptr<Sampler> AlwaysOnSamplerFactory::Create()
 {
-  return std::make_unique<AlwaysOnSampler>();
+  return std::make_unique<FixedSampler>(Decision::kRecordAndSample, "AlwaysOnSampler");
 }
 
 std::unique_ptr<Sampler> AlwaysOffSamplerFactory::Create()
 {
-  return std::make_unique<AlwaysOffSampler>();
+  return std::make_unique<FixedSampler>(Decision::kDrop, "AlwaysOffSampler");
 }
 
 std::unique_ptr<Sampler> ParentBasedSamplerFactory::Create(const std::shared_ptr<Sampler> &root)

@@ -66,6 +66,22 @@ nerivant::nostd::shared_ptr<trace::Span> Start(const std::string &name,
       name, nerivant::common::KeyValueIterableView<Attributes>(attributes), options);
 }
 
+// The SDK of `model`, installed, with what a gRPC exporter would send kept
+// in `data`.
+std::unique_ptr<ConfiguredSdk> InstallCollectingGrpc(
+    const std::unique_ptr<Configuration> &model,
+    const std::shared_ptr<memory::InMemorySpanData> &data)
+{
+  auto registry = TraceRegistry();
+  memory::SetInMemorySpanExporterBuilder(registry.get(), memory::SpanExporterSlot::kNwpGrpc, data);
+  auto sdk = ConfiguredSdk::Create(registry, model);
+  if (sdk)
+  {
+    sdk->Install();
+  }
+  return sdk;
+}
+
 trace::SpanContext RemoteParent(const std::string &trace_state)
 {
   const std::uint8_t trace_id[16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
@@ -106,12 +122,9 @@ TEST(TraceEndToEndTest, CompositeSamplerExample)
   const auto model = ParseExample("composite_sampler.yaml");
   ::unsetenv("ROOT_SAMPLE_RATIO");
   ASSERT_NE(model, nullptr);
-  auto registry = TraceRegistry();
-  auto data     = std::make_shared<memory::InMemorySpanData>();
-  memory::SetInMemorySpanExporterBuilder(registry.get(), memory::SpanExporterSlot::kNwpGrpc, data);
-  auto sdk = ConfiguredSdk::Create(registry, model);
+  auto data = std::make_shared<memory::InMemorySpanData>();
+  auto sdk  = InstallCollectingGrpc(model, data);
   ASSERT_NE(sdk, nullptr);
-  sdk->Install();
 
   Start("health check", trace::SpanKind::kServer, {{"http.route", "/readyz"}})->End();
   Start("sandbox payment", trace::SpanKind::kClient,
@@ -160,12 +173,9 @@ tracer_provider:
             endpoint: http://localhost:4317
 )");
   ASSERT_NE(model, nullptr);
-  auto registry = TraceRegistry();
-  auto data     = std::make_shared<memory::InMemorySpanData>();
-  memory::SetInMemorySpanExporterBuilder(registry.get(), memory::SpanExporterSlot::kNwpGrpc, data);
-  auto sdk = ConfiguredSdk::Create(registry, model);
+  auto data = std::make_shared<memory::InMemorySpanData>();
+  auto sdk  = InstallCollectingGrpc(model, data);
   ASSERT_NE(sdk, nullptr);
-  sdk->Install();
   Start("buffered", trace::SpanKind::kInternal)->End();
   EXPECT_EQ(data->Size(), 0u);
   sdk->UnInstall();
