@@ -4,7 +4,9 @@
 // batch span processor and an exporter that discards. Also the cost of a
 // span the sampler drops, and of the composite rule-based sampler's decision.
 //
-// Compare items_per_second of rows with the same thread count.
+// Compare items_per_second (and the CPU columns) of rows with the same
+// thread count. On a machine shared with other work the wall clock is
+// noisy; the CPU per event is the steadier measure.
 
 #include <benchmark/benchmark.h>
 #include <spdlog/async.h>
@@ -100,6 +102,15 @@ const std::string kMethod      = "GET";
 const std::string kUser        = "user-4242";
 constexpr std::int64_t kStatus = 200;
 
+// Each pipeline row runs on one and on two threads, timed on the wall clock
+// (items_per_second is the event rate). Registered twice: the CPU column of
+// the first is the CPU of the calling threads, what the application pays;
+// that of the second ("process_time") adds the background thread's work.
+void OneAndTwoThreads(benchmark::internal::Benchmark *benchmark)
+{
+  benchmark->Threads(1)->Threads(2)->UseRealTime();
+}
+
 void BM_SpdlogAsyncEvent(benchmark::State &state)
 {
   static std::shared_ptr<spdlog::logger> logger = []
@@ -115,7 +126,8 @@ void BM_SpdlogAsyncEvent(benchmark::State &state)
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SpdlogAsyncEvent)->Threads(1)->Threads(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SpdlogAsyncEvent)->Apply(OneAndTwoThreads);
+BENCHMARK(BM_SpdlogAsyncEvent)->Apply(OneAndTwoThreads)->MeasureProcessCPUTime();
 
 void RunSpans(benchmark::State &state, Pipeline &pipeline)
 {
@@ -141,19 +153,22 @@ void BM_SampledSpan(benchmark::State &state)
 {
   RunSpans(state, Sampled());
 }
-BENCHMARK(BM_SampledSpan)->Threads(1)->Threads(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SampledSpan)->Apply(OneAndTwoThreads);
+BENCHMARK(BM_SampledSpan)->Apply(OneAndTwoThreads)->MeasureProcessCPUTime();
 
 void BM_DroppedSpanAlwaysOff(benchmark::State &state)
 {
   RunSpans(state, AlwaysOff());
 }
-BENCHMARK(BM_DroppedSpanAlwaysOff)->Threads(1)->Threads(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DroppedSpanAlwaysOff)->Apply(OneAndTwoThreads);
+BENCHMARK(BM_DroppedSpanAlwaysOff)->Apply(OneAndTwoThreads)->MeasureProcessCPUTime();
 
 void BM_DroppedSpanRatioMiss(benchmark::State &state)
 {
   RunSpans(state, RatioMiss());
 }
-BENCHMARK(BM_DroppedSpanRatioMiss)->Threads(1)->Threads(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DroppedSpanRatioMiss)->Apply(OneAndTwoThreads);
+BENCHMARK(BM_DroppedSpanRatioMiss)->Apply(OneAndTwoThreads)->MeasureProcessCPUTime();
 
 // The decision alone, for a root span with three attributes.
 using Attributes = std::vector<std::pair<std::string, nerivant::common::AttributeValue>>;

@@ -371,11 +371,14 @@ void BatchExportWorker::Push(void *record) noexcept
     state.sink->Discard(record);
     return;
   }
-  // Two exported records to destroy for each one pushed: enough to keep up
-  // with the exports, and to catch up after a burst.
+  // One exported record destroyed for each one pushed keeps pace with the
+  // exports; a second while more than half a batch waits catches up after
+  // a burst. Freeing at the rate of allocating lets the allocator's
+  // per-thread cache serve both.
   void *exported[2];
   std::size_t exported_count = 0;
-  while (exported_count < 2 && !state.retired.empty())
+  const std::size_t take = state.retired.size() > state.options.max_export_batch_size / 2 ? 2 : 1;
+  while (exported_count < take && !state.retired.empty())
   {
     exported[exported_count++] = state.retired.back();
     state.retired.pop_back();

@@ -152,6 +152,30 @@ typename Clock::time_point NowIfZero(typename Clock::time_point time)
 {
   return time == typename Clock::time_point{} ? Clock::now() : time;
 }
+
+// The wall-clock time of a steady-clock reading, from an offset between the
+// two clocks that each thread measures again every second: a span start
+// then costs one clock reading instead of two. A step of the wall clock
+// shows in start times within a second.
+__attribute__((tls_model(
+    "initial-exec"))) thread_local std::chrono::steady_clock::time_point offset_measured_at{};
+__attribute__((tls_model("initial-exec"))) thread_local std::chrono::nanoseconds wall_offset{};
+
+std::chrono::system_clock::time_point WallClockAt(std::chrono::steady_clock::time_point steady)
+{
+  using std::chrono::duration_cast;
+  using std::chrono::nanoseconds;
+  if (offset_measured_at == std::chrono::steady_clock::time_point{} ||
+      steady - offset_measured_at > std::chrono::seconds(1) || steady < offset_measured_at)
+  {
+    const auto now_steady = std::chrono::steady_clock::now();
+    wall_offset = duration_cast<nanoseconds>(std::chrono::system_clock::now().time_since_epoch()) -
+                  duration_cast<nanoseconds>(now_steady.time_since_epoch());
+    offset_measured_at = now_steady;
+  }
+  return std::chrono::system_clock::time_point(duration_cast<std::chrono::system_clock::duration>(
+      duration_cast<nanoseconds>(steady.time_since_epoch()) + wall_offset));
+}
 }  // namespace
 
 SdkTracer::SdkTracer(std::shared_ptr<TracerContext> context,
@@ -238,7 +262,9 @@ RecordingSpan::RecordingSpan(std::shared_ptr<const SdkTracer> tracer,
                                                                    : nerivant::trace::SpanId());
   recordable_->SetName(name);
   recordable_->SetSpanKind(options.kind);
-  recordable_->SetStartTime(NowIfZero<std::chrono::system_clock>(options.start_system_time));
+  recordable_->SetStartTime(options.start_system_time != std::chrono::system_clock::time_point{}
+                                ? options.start_system_time
+                                : WallClockAt(start_steady_));
   recordable_->SetResource(context.GetResource());
   recordable_->SetInstrumentationScope(tracer_->scope());
   attributes.ForEachKeyValue(
