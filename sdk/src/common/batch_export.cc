@@ -371,16 +371,14 @@ void BatchExportWorker::Push(void *record) noexcept
     state.sink->Discard(record);
     return;
   }
-  // One exported record destroyed for each one pushed keeps pace with the
-  // exports; a second while more than half a batch waits catches up after
-  // a burst. Freeing at the rate of allocating lets the allocator's
-  // per-thread cache serve both.
-  void *exported[2];
-  std::size_t exported_count = 0;
-  const std::size_t take = state.retired.size() > state.options.max_export_batch_size / 2 ? 2 : 1;
-  while (exported_count < take && !state.retired.empty())
+  // One exported record destroyed for each one pushed: allocations and
+  // frees then alternate, which the allocator's per-thread cache serves
+  // without locking. (Destroying faster would overflow that cache.) What
+  // piles up beyond a batch, the worker destroys itself.
+  void *exported = nullptr;
+  if (!state.retired.empty())
   {
-    exported[exported_count++] = state.retired.back();
+    exported = state.retired.back();
     state.retired.pop_back();
   }
   const bool wake =
@@ -395,9 +393,9 @@ void BatchExportWorker::Push(void *record) noexcept
   {
     state.work_cv.notify_one();
   }
-  for (std::size_t i = 0; i < exported_count; ++i)
+  if (exported != nullptr)
   {
-    state.sink->Discard(exported[i]);
+    state.sink->Discard(exported);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "nerivant/sdk/trace/span_data.h"
 
+#include <tuple>
+
 namespace nerivant::inline v1::sdk::trace
 {
 namespace
@@ -12,7 +14,7 @@ void SetIn(SpanAttributes &attributes,
   {
     if (existing_key == key)
     {
-      existing_value = sdk::common::ToOwnedAttributeValue(value);
+      sdk::common::AssignOwnedAttributeValue(existing_value, value);
       return;
     }
   }
@@ -20,7 +22,10 @@ void SetIn(SpanAttributes &attributes,
   {
     attributes.reserve(8);  // one allocation for the usual few attributes
   }
-  attributes.emplace_back(std::string(key), sdk::common::ToOwnedAttributeValue(value));
+  auto &added = attributes.emplace_back(std::piecewise_construct,
+                                        std::forward_as_tuple(key.data(), key.size()),
+                                        std::forward_as_tuple());
+  sdk::common::AssignOwnedAttributeValue(added.second, value);
 }
 
 SpanAttributes ToSpanAttributes(const nerivant::common::KeyValueIterable &source)

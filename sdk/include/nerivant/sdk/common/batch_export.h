@@ -73,8 +73,8 @@ public:
 // when a batch is complete (or, with schedule_delay 0, when the worker sleeps
 // on an empty queue).
 //
-// Exported records are destroyed by the threads that push, one or two per
-// Push, rather than by the worker: a record is then freed by a thread that
+// Exported records are destroyed by the threads that push, one per Push,
+// rather than by the worker: a record is then freed by a thread that
 // allocates records of the same sizes, which the allocator's per-thread
 // caches serve without locking, instead of every producer's memory being
 // freed by one thread. At most one batch waits this way; the worker destroys
