@@ -7,6 +7,7 @@
 #include "nerivant/context/runtime_context.h"
 #include "nerivant/trace/default_span.h"
 #include "nerivant/trace/span_in_context.h"
+#include "span_memory.h"
 
 namespace nerivant::inline v1::sdk::trace::detail
 {
@@ -144,7 +145,8 @@ SpanContext ParentOf(const nerivant::trace::StartSpanOptions &options) noexcept
 // trace passes through unchanged.
 nostd::shared_ptr<nerivant::trace::Span> NonRecordingSpan(const SpanContext &parent)
 {
-  return std::make_shared<nerivant::trace::DefaultSpan>(parent);
+  return std::allocate_shared<nerivant::trace::DefaultSpan>(
+      SpanAllocator<nerivant::trace::DefaultSpan>(), parent);
 }
 
 template <class Clock>
@@ -222,8 +224,9 @@ nostd::shared_ptr<nerivant::trace::Span> SdkTracer::StartSpan(
     {
       return NonRecordingSpan(span_context);
     }
-    return std::make_shared<RecordingSpan>(shared_from_this(), span_context, parent, name,
-                                           attributes, links, options, result);
+    return std::allocate_shared<RecordingSpan>(SpanAllocator<RecordingSpan>(), shared_from_this(),
+                                               span_context, parent, name, attributes, links,
+                                               options, result);
   }
   catch (...)  // out of memory: the caller still gets a span that records nothing
   {
