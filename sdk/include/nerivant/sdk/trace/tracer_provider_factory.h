@@ -20,7 +20,7 @@ namespace nerivant::inline v1::sdk::trace
 class TracerProviderFactory
 {
 public:
-  // REQUIRES: `context` is not null.
+  // A null `context` stands for one with defaults and no processor.
   static std::unique_ptr<TracerProvider> Create(std::unique_ptr<TracerContext> context);
 
   // A context made of these parts first (see TracerContext).
