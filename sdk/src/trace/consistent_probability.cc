@@ -1,8 +1,10 @@
 #include "consistent_probability.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "nerivant/sdk/common/global_log_handler.h"
@@ -210,13 +212,15 @@ std::uint64_t RandomnessOf(const nerivant::trace::TraceId &trace_id,
       return value;
     }
   }
-  const auto bytes     = trace_id.Id();
-  std::uint64_t result = 0;
-  for (std::size_t i = 9; i < 16; ++i)
+  // Bytes 9 to 15, big-endian: the last 8 bytes read as one word, less the
+  // top byte.
+  std::uint64_t word = 0;
+  std::memcpy(&word, trace_id.Id().data() + 8, sizeof word);
+  if constexpr (std::endian::native == std::endian::little)
   {
-    result = (result << 8) | bytes[i];
+    word = __builtin_bswap64(word);
   }
-  return result;
+  return word & (kMaxThreshold - 1);
 }
 
 bool ReadThreshold(const nerivant::trace::TraceState &state, std::uint64_t &threshold) noexcept
