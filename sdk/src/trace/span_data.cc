@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "span_memory.h"
+
 namespace nerivant::inline v1::sdk::trace
 {
 namespace
@@ -41,6 +43,25 @@ SpanAttributes ToSpanAttributes(const nerivant::common::KeyValueIterable &source
   return attributes;
 }
 }  // namespace
+
+void *SpanData::operator new(std::size_t size)
+{
+  if (size != sizeof(SpanData))
+  {
+    return ::operator new(size);
+  }
+  return detail::ThreadBlockCache<sizeof(SpanData), alignof(SpanData)>::Allocate();
+}
+
+void SpanData::operator delete(void *memory, std::size_t size) noexcept
+{
+  if (size != sizeof(SpanData))
+  {
+    ::operator delete(memory);
+    return;
+  }
+  detail::ThreadBlockCache<sizeof(SpanData), alignof(SpanData)>::Deallocate(memory);
+}
 
 void SpanData::SetIdentity(const nerivant::trace::SpanContext &span_context,
                            nerivant::trace::SpanId parent_span_id) noexcept

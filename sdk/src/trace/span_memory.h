@@ -20,12 +20,11 @@ class ThreadBlockCache
 public:
   static void *Allocate()
   {
-    Cache &cache = cache_;
-    if (!destroyed_ && cache.head != nullptr)
+    if (head_ != nullptr)
     {
-      Block *block = cache.head;
-      cache.head   = block->next;
-      --cache.count;
+      Block *block = head_;
+      head_        = block->next;
+      --count_;
       return block;
     }
     return ::operator new(Size, std::align_val_t(Align));
@@ -33,13 +32,19 @@ public:
 
   static void Deallocate(void *memory) noexcept
   {
-    Cache &cache = cache_;
-    if (!destroyed_ && cache.count < kLimit)
+    if (count_ < kLimit && state_ != State::kGone)
     {
+      if (state_ == State::kUnused)
+      {
+        // The first block kept: arrange for the cache to be emptied when the
+        // thread ends. Touching the cleaner registers its destructor.
+        state_ = State::kInUse;
+        cleaner_.Touch();
+      }
       auto *block = static_cast<Block *>(memory);
-      block->next = cache.head;
-      cache.head  = block;
-      ++cache.count;
+      block->next = head_;
+      head_       = block;
+      ++count_;
       return;
     }
     ::operator delete(memory, std::align_val_t(Align));
@@ -54,25 +59,37 @@ private:
     Block *next;
   };
 
-  struct Cache
+  enum class State : unsigned char
   {
-    Block *head       = nullptr;
-    std::size_t count = 0;
-    ~Cache()
+    kUnused,  // nothing kept yet
+    kInUse,   // blocks kept; the cleaner is registered
+    kGone,    // the thread is ending: keep nothing more
+  };
+
+  struct Cleaner
+  {
+    void Touch() noexcept {}
+    ~Cleaner()
     {
-      destroyed_ = true;  // spans freed later in this thread's exit go to the allocator
-      while (head != nullptr)
+      state_ = State::kGone;
+      while (head_ != nullptr)
       {
-        Block *next = head->next;
-        ::operator delete(head, std::align_val_t(Align));
-        head = next;
+        Block *next = head_->next;
+        ::operator delete(head_, std::align_val_t(Align));
+        head_ = next;
       }
+      count_ = 0;
     }
   };
 
-  // Initial-exec: a fixed offset from the thread pointer, no lookup call.
-  __attribute__((tls_model("initial-exec"))) static inline thread_local Cache cache_;
-  __attribute__((tls_model("initial-exec"))) static inline thread_local bool destroyed_ = false;
+  // Plain values, so the hot path reads them at a fixed offset from the
+  // thread pointer (initial-exec) with no initialisation check; only the
+  // cleaner, touched once per thread, has a destructor to register.
+  __attribute__((tls_model("initial-exec"))) static inline thread_local Block *head_ = nullptr;
+  __attribute__((tls_model("initial-exec"))) static inline thread_local std::size_t count_ = 0;
+  __attribute__((tls_model("initial-exec"))) static inline thread_local State state_ =
+      State::kUnused;
+  static inline thread_local Cleaner cleaner_;
 };
 
 // An allocator for std::allocate_shared that takes single objects from the

@@ -4,6 +4,7 @@
 // and lets exporters read it back.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -44,6 +45,11 @@ struct SpanDataLink
 class SpanData final : public Recordable
 {
 public:
+  // From a per-thread cache of freed records: spans are made and dropped at
+  // a high rate, and the record of one is often freed on another thread.
+  static void *operator new(std::size_t size);
+  static void operator delete(void *memory, std::size_t size) noexcept;
+
   void SetIdentity(const nerivant::trace::SpanContext &span_context,
                    nerivant::trace::SpanId parent_span_id) noexcept override;
   bool IsSampled() const noexcept override { return span_context_.IsSampled(); }
