@@ -294,6 +294,42 @@ TEST(BatchSpanProcessorTest, SpansEndedAfterShutdownAreDropped)
   EXPECT_FALSE(f.batch->Shutdown());
 }
 
+// Spans made on threads that have ended are ended, and released, on
+// another: their memory and records move between the threads' caches.
+TEST(BatchSpanProcessorTest, SpansOutliveTheThreadsThatMadeThem)
+{
+  BatchFixture f(Options(4096, 64, Duration(1)));
+  std::vector<nerivant::nostd::shared_ptr<trace::Span>> handed_over;
+  std::mutex mutex;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t)
+  {
+    threads.emplace_back(
+        [&]
+        {
+          for (int i = 0; i < 300; ++i)
+          {
+            auto span = f.tracer->StartSpan("moved");
+            span->SetAttribute("i", i);
+            f.tracer->StartSpan("here")->End();
+            std::lock_guard<std::mutex> lock(mutex);
+            handed_over.push_back(std::move(span));
+          }
+        });
+  }
+  for (auto &thread : threads)
+  {
+    thread.join();
+  }
+  for (auto &span : handed_over)
+  {
+    span->End();
+  }
+  handed_over.clear();
+  EXPECT_TRUE(f.provider->ForceFlush());
+  EXPECT_EQ(f.collected->Count() + f.batch->DroppedSpanCount(), 1800u);
+}
+
 TEST(BatchSpanProcessorOptionsTest, DefaultsFromTheEnvironment)
 {
   const char *names[] = {"NRVT_BATCH_SPAN_MAX_QUEUE_SIZE", "NRVT_BATCH_SPAN_SCHEDULE_DELAY",
