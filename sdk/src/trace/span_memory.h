@@ -7,6 +7,14 @@
 #include <cstddef>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define NRVT_SPAN_MEMORY_UNCACHED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NRVT_SPAN_MEMORY_UNCACHED 1
+#endif
+#endif
+
 namespace nerivant::inline v1::sdk::trace::detail
 {
 // Freed blocks of `Size` bytes, per thread. A block may be freed on any
@@ -32,7 +40,7 @@ public:
 
   static void Deallocate(void *memory) noexcept
   {
-    if (count_ < kLimit && state_ != State::kGone)
+    if (kCaching && count_ < kLimit && state_ != State::kGone)
     {
       if (state_ == State::kUnused)
       {
@@ -53,6 +61,13 @@ public:
 private:
   static_assert(Size >= sizeof(void *), "a block must hold a link");
   static constexpr std::size_t kLimit = 64;
+#ifdef NRVT_SPAN_MEMORY_UNCACHED
+  // Under AddressSanitizer every block goes back to the allocator, so a use
+  // after free is still caught.
+  static constexpr bool kCaching = false;
+#else
+  static constexpr bool kCaching = true;
+#endif
 
   struct Block
   {
