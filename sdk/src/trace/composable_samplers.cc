@@ -101,13 +101,21 @@ SamplingIntent NoThreshold()
   return SamplingIntent{};
 }
 
+// "<name>{<inner's description>}"
+std::string DescribeAround(nostd::string_view name, const ComposableSampler *inner)
+{
+  std::string text(name);
+  text += '{';
+  text += inner != nullptr ? inner->GetDescription() : nostd::string_view("null");
+  text += '}';
+  return text;
+}
+
 class CompositeSampler final : public Sampler
 {
 public:
   explicit CompositeSampler(std::shared_ptr<ComposableSampler> root)
-      : root_(std::move(root)),
-        description_("CompositeSampler{" +
-                     (root_ ? std::string(root_->GetDescription()) : std::string("null")) + "}")
+      : root_(std::move(root)), description_(DescribeAround("CompositeSampler", root_.get()))
   {
     if (!root_)
     {
@@ -182,8 +190,7 @@ SamplingIntent ComposableProbabilitySampler::GetSamplingIntent(const SpanContext
 ComposableParentThresholdSampler::ComposableParentThresholdSampler(
     std::shared_ptr<ComposableSampler> root)
     : root_(std::move(root)),
-      description_("ComposableParentThresholdSampler{" +
-                   (root_ ? std::string(root_->GetDescription()) : std::string("null")) + "}")
+      description_(DescribeAround("ComposableParentThresholdSampler", root_.get()))
 {
 }
 
