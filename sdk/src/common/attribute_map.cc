@@ -15,25 +15,28 @@ struct IsSpan<nostd::span<T, E>> : std::true_type
 {
 };
 
-struct Converter
+// Builds the owned counterpart of each API alternative in place.
+struct Assigner
 {
-  OwnedAttributeValue operator()(const char *value) const { return std::string(value); }
-  OwnedAttributeValue operator()(nostd::string_view value) const { return std::string(value); }
-  OwnedAttributeValue operator()(nostd::span<const nostd::string_view> values) const
+  OwnedAttributeValue &target;
+
+  void operator()(const char *value) const { target.emplace<std::string>(value); }
+  void operator()(nostd::string_view value) const { target.emplace<std::string>(value); }
+  void operator()(nostd::span<const nostd::string_view> values) const
   {
-    return std::vector<std::string>(values.begin(), values.end());
+    target.emplace<std::vector<std::string>>(values.begin(), values.end());
   }
   template <class T>
-  OwnedAttributeValue operator()(const T &value) const
+  void operator()(const T &value) const
   {
     if constexpr (IsSpan<T>::value)
     {
       using Element = std::remove_cv_t<typename T::element_type>;
-      return std::vector<Element>(value.begin(), value.end());
+      target.emplace<std::vector<Element>>(value.begin(), value.end());
     }
     else
     {
-      return value;
+      target.emplace<T>(value);
     }
   }
 };
@@ -41,7 +44,15 @@ struct Converter
 
 OwnedAttributeValue ToOwnedAttributeValue(const nerivant::common::AttributeValue &value)
 {
-  return nostd::visit(Converter{}, value);
+  OwnedAttributeValue owned;
+  AssignOwnedAttributeValue(owned, value);
+  return owned;
+}
+
+void AssignOwnedAttributeValue(OwnedAttributeValue &target,
+                               const nerivant::common::AttributeValue &value)
+{
+  nostd::visit(Assigner{target}, value);
 }
 
 AttributeMap::AttributeMap(const nerivant::common::KeyValueIterable &attributes)

@@ -30,6 +30,7 @@ class NameRecordable final : public sdk_trace::Recordable
 {
 public:
   void SetIdentity(const trace::SpanContext &, trace::SpanId) noexcept override {}
+  bool IsSampled() const noexcept override { return true; }
   void SetName(nostd::string_view name) noexcept override { name_ = name; }
   void SetSpanKind(trace::SpanKind) noexcept override {}
   void SetAttribute(nostd::string_view, const nerivant::common::AttributeValue &) noexcept override
@@ -37,13 +38,16 @@ public:
   }
   void AddEvent(nostd::string_view,
                 std::chrono::system_clock::time_point,
-                const nerivant::common::KeyValueIterable &) noexcept override
+                const nerivant::common::KeyValueIterable &,
+                std::uint32_t) noexcept override
   {
   }
   void AddLink(const trace::SpanContext &,
-               const nerivant::common::KeyValueIterable &) noexcept override
+               const nerivant::common::KeyValueIterable &,
+               std::uint32_t) noexcept override
   {
   }
+  void SetDroppedCounts(std::uint32_t, std::uint32_t, std::uint32_t) noexcept override {}
   void SetStatus(trace::StatusCode, nostd::string_view) noexcept override {}
   void SetStartTime(std::chrono::system_clock::time_point) noexcept override {}
   void SetDuration(std::chrono::nanoseconds) noexcept override {}

@@ -17,19 +17,19 @@ class SpanContext
 {
 public:
   // The invalid span context: zero ids, no flags, local.
-  SpanContext() noexcept : trace_state_(TraceState::GetDefault()) {}
+  SpanContext() noexcept = default;
 
   // A null `trace_state` stands for the empty one, so trace_state() is never null.
   SpanContext(TraceId trace_id,
               SpanId span_id,
               TraceFlags trace_flags,
               bool is_remote,
-              nostd::shared_ptr<TraceState> trace_state = TraceState::GetDefault()) noexcept
+              nostd::shared_ptr<TraceState> trace_state = nullptr) noexcept
       : trace_id_(trace_id),
         span_id_(span_id),
         trace_flags_(trace_flags),
         is_remote_(is_remote),
-        trace_state_(trace_state ? std::move(trace_state) : TraceState::GetDefault())
+        trace_state_(std::move(trace_state))
   {
   }
 
@@ -38,7 +38,18 @@ public:
   const TraceId &trace_id() const noexcept { return trace_id_; }
   const SpanId &span_id() const noexcept { return span_id_; }
   TraceFlags trace_flags() const noexcept { return trace_flags_; }
-  const nostd::shared_ptr<TraceState> &trace_state() const noexcept { return trace_state_; }
+  const nostd::shared_ptr<TraceState> &trace_state() const noexcept
+  {
+    if (trace_state_)
+    {
+      return trace_state_;
+    }
+    // Spans without trace state share this one. Holding null instead of a
+    // copy of it keeps every span start and context copy off one
+    // process-wide reference count that all threads would contend for.
+    static const nostd::shared_ptr<TraceState> empty = TraceState::GetDefault();
+    return empty;
+  }
 
   // Valid when both ids are non-zero.
   bool IsValid() const noexcept { return trace_id_.IsValid() && span_id_.IsValid(); }

@@ -36,6 +36,11 @@ using OwnedAttributeValue = nostd::variant<bool,
 // string and array element, so the source may die right after the call.
 OwnedAttributeValue ToOwnedAttributeValue(const nerivant::common::AttributeValue &value);
 
+// The same, built in place in `target` (whatever it held before): no
+// temporary to copy short strings through.
+void AssignOwnedAttributeValue(OwnedAttributeValue &target,
+                               const nerivant::common::AttributeValue &value);
+
 // Attribute name to owned value. Setting a name that exists replaces its value.
 class AttributeMap : public std::unordered_map<std::string, OwnedAttributeValue>
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 #include "nerivant/common/attribute_value.h"
 #include "nerivant/common/key_value_iterable.h"
@@ -23,6 +24,12 @@ namespace nerivant::inline v1::sdk::trace
 // span directly in its wire form instead of converting later. The SDK calls
 // the setters from the span's lifetime, one thread at a time; values passed
 // by view are only valid during the call and must be copied.
+//
+// The SDK applies the span limits before anything reaches a recordable:
+// attributes, events and links arrive already counted and truncated, and
+// what the limits dropped arrives as counts (per event and per link with
+// each of them, for the span in SetDroppedCounts), so wire formats can
+// report them.
 class Recordable
 {
 public:
@@ -32,6 +39,10 @@ public:
   virtual void SetIdentity(const nerivant::trace::SpanContext &span_context,
                            nerivant::trace::SpanId parent_span_id) noexcept = 0;
 
+  // The sampled flag of the context SetIdentity received: the standard
+  // processors hand only sampled spans to their exporters.
+  virtual bool IsSampled() const noexcept = 0;
+
   virtual void SetName(nostd::string_view name) noexcept = 0;
 
   virtual void SetSpanKind(nerivant::trace::SpanKind span_kind) noexcept = 0;
@@ -40,12 +51,20 @@ public:
   virtual void SetAttribute(nostd::string_view key,
                             const nerivant::common::AttributeValue &value) noexcept = 0;
 
+  // `dropped_attributes_count` attributes of the event (or link) were over
+  // the per-event (per-link) limit and are not in `attributes`.
   virtual void AddEvent(nostd::string_view name,
                         std::chrono::system_clock::time_point timestamp,
-                        const nerivant::common::KeyValueIterable &attributes) noexcept = 0;
-
+                        const nerivant::common::KeyValueIterable &attributes,
+                        std::uint32_t dropped_attributes_count) noexcept = 0;
   virtual void AddLink(const nerivant::trace::SpanContext &span_context,
-                       const nerivant::common::KeyValueIterable &attributes) noexcept = 0;
+                       const nerivant::common::KeyValueIterable &attributes,
+                       std::uint32_t dropped_attributes_count) noexcept  = 0;
+
+  // What the span's limits dropped over its whole life; set once, at End.
+  virtual void SetDroppedCounts(std::uint32_t attributes,
+                                std::uint32_t events,
+                                std::uint32_t links) noexcept = 0;
 
   virtual void SetStatus(nerivant::trace::StatusCode code,
                          nostd::string_view description) noexcept = 0;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "nerivant/sdk/trace/span_exporter.h"
+#include "nerivant/sdk/trace/span_processor.h"
+
+namespace nerivant::inline v1::sdk::trace
+{
+// Exports each sampled span on the thread that ends it, one span per Export.
+// Calls to the exporter never overlap: spans ended on several threads at
+// once wait for each other. Meant for debugging and tests; in production the
+// batch processor keeps the exporter off the application's threads.
+class SimpleSpanProcessor final : public SpanProcessor
+{
+public:
+  // REQUIRES: `exporter` is not null.
+  explicit SimpleSpanProcessor(std::unique_ptr<SpanExporter> &&exporter);
+  ~SimpleSpanProcessor() override;
+
+  std::unique_ptr<Recordable> MakeRecordable() noexcept override;
+  void OnStart(Recordable &span,
+               const nerivant::trace::SpanContext &parent_context) noexcept override;
+  void OnEnd(std::unique_ptr<Recordable> &&span) noexcept override;
+  bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
+  bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
+
+private:
+  std::unique_ptr<SpanExporter> exporter_;
+  std::mutex mutex_;  // one exporter call at a time
+  bool shutdown_ = false;
+};
+
+class SimpleSpanProcessorFactory
+{
+public:
+  static std::unique_ptr<SpanProcessor> Create(std::unique_ptr<SpanExporter> &&exporter);
+};
+}  // namespace nerivant::inline v1::sdk::trace
