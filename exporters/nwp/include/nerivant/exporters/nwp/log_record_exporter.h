@@ -1,0 +1,90 @@
+#pragma once
+
+// The nwp log record exporter over any transport: each record is written
+// straight into its wire form, and an export sends the batch as one request,
+// grouped by resource and scope, without copying the records.
+
+#include <cstdint>
+#include <memory>
+
+#include "nerivant/exporters/nwp/batch_grouping.h"
+#include "nerivant/exporters/nwp/exporter_core.h"
+#include "nerivant/nwp/v1/logs.pb.h"
+#include "nerivant/sdk/logs/log_record_exporter.h"
+
+namespace nerivant::inline v1::exporters::nwp
+{
+// A log record as an nwp LogRecord. Every string passes through SetUtf8;
+// the body keeps its kind (see SetAnyValue); invalid trace and span ids are
+// left empty, as outside a span; a severity outside the protocol's range is
+// unspecified. The resource and scope are kept by address (they outlive the
+// record's export) and become the request's resource and scope entries.
+class LogRecordable final : public sdk::logs::Recordable
+{
+public:
+  void SetTimestamp(std::chrono::system_clock::time_point timestamp) noexcept override;
+  void SetObservedTimestamp(std::chrono::system_clock::time_point timestamp) noexcept override;
+  void SetSeverity(nerivant::logs::Severity severity) noexcept override;
+  void SetBody(const nerivant::common::AttributeValue &body) noexcept override;
+  void SetAttribute(nostd::string_view key,
+                    const nerivant::common::AttributeValue &value) noexcept override;
+  void SetEventName(nostd::string_view name) noexcept override;
+  void SetTraceId(const nerivant::trace::TraceId &trace_id) noexcept override;
+  void SetSpanId(const nerivant::trace::SpanId &span_id) noexcept override;
+  void SetTraceFlags(const nerivant::trace::TraceFlags &trace_flags) noexcept override;
+  void SetResource(const sdk::resource::Resource &resource) noexcept override;
+  void SetInstrumentationScope(
+      const sdk::instrumentationscope::InstrumentationScope &scope) noexcept override;
+  void SetDroppedAttributesCount(std::uint32_t count) noexcept override;
+
+  const wire::LogRecord &record() const noexcept { return record_; }
+  // Lent to a request (see LentRequest); stays owned by this recordable.
+  wire::LogRecord *mutable_record() noexcept { return &record_; }
+  // Null until set.
+  const sdk::resource::Resource *resource() const noexcept { return resource_; }
+  const sdk::instrumentationscope::InstrumentationScope *scope() const noexcept { return scope_; }
+
+private:
+  wire::LogRecord record_;
+  const sdk::resource::Resource *resource_                      = nullptr;
+  const sdk::instrumentationscope::InstrumentationScope *scope_ = nullptr;
+};
+
+// How a batch of LogRecordables becomes one ExportLogsRequest.
+struct LogRecordShape
+{
+  using Request       = wire::ExportLogsRequest;
+  using ResourceEntry = wire::ResourceLogs;
+  using ScopeEntry    = wire::ScopeLogs;
+  using Kind          = LogRecordable;
+  static ResourceEntry *AddResource(Request *request) { return request->add_resource_logs(); }
+  static ScopeEntry *AddScope(ResourceEntry *entry) { return entry->add_scope_logs(); }
+  static void Lend(ScopeEntry *entry, Kind *record)
+  {
+    entry->mutable_log_records()->UnsafeArenaAddAllocated(record->mutable_record());
+  }
+};
+using LogRecordRequest = LentRequest<LogRecordShape>;
+
+// Sends each batch as one ExportLogsRequest through its transport, on the
+// processor's thread. A failed export is counted (GetStats) and reported as
+// kFailure, never thrown; see ExporterCore for partial successes, ForceFlush
+// and Shutdown.
+class NwpLogRecordExporter final : public sdk::logs::LogRecordExporter
+{
+public:
+  // REQUIRES: `transport` not null.
+  explicit NwpLogRecordExporter(std::unique_ptr<MessageTransport> transport);
+
+  std::unique_ptr<sdk::logs::Recordable> MakeRecordable() noexcept override;
+  sdk::common::ExportResult Export(
+      const nostd::span<std::unique_ptr<sdk::logs::Recordable>> &records) noexcept override;
+  bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
+  bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
+
+  TransportStats GetStats() const noexcept { return core_.GetStats(); }
+
+private:
+  ExporterCore core_;
+};
+}  // namespace nerivant::inline v1::exporters::nwp

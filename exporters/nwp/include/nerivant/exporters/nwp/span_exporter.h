@@ -1,0 +1,104 @@
+#pragma once
+
+// The nwp span exporter over any transport: each span is recorded straight
+// into its wire form, and an export sends the batch as one request, grouped
+// by resource and scope, without copying the spans.
+
+#include <cstdint>
+#include <memory>
+
+#include "nerivant/exporters/nwp/batch_grouping.h"
+#include "nerivant/exporters/nwp/exporter_core.h"
+#include "nerivant/nwp/v1/trace.pb.h"
+#include "nerivant/sdk/trace/span_exporter.h"
+
+namespace nerivant::inline v1::exporters::nwp
+{
+// A span as an nwp Span message. Every string passes through SetUtf8; ids
+// and flags are copied as bytes; the end time is start + duration (never
+// before the start); an unset status leaves `status` absent, and a
+// description is kept only with an error status. The resource and scope are
+// kept by address (they outlive the span's export, see Recordable) and
+// become the request's resource and scope entries.
+class SpanRecordable final : public sdk::trace::Recordable
+{
+public:
+  void SetIdentity(const nerivant::trace::SpanContext &span_context,
+                   nerivant::trace::SpanId parent_span_id) noexcept override;
+  bool IsSampled() const noexcept override;
+  void SetName(nostd::string_view name) noexcept override;
+  void SetSpanKind(nerivant::trace::SpanKind span_kind) noexcept override;
+  void SetAttribute(nostd::string_view key,
+                    const nerivant::common::AttributeValue &value) noexcept override;
+  void AddEvent(nostd::string_view name,
+                std::chrono::system_clock::time_point timestamp,
+                const nerivant::common::KeyValueIterable &attributes,
+                std::uint32_t dropped_attributes_count) noexcept override;
+  void AddLink(const nerivant::trace::SpanContext &span_context,
+               const nerivant::common::KeyValueIterable &attributes,
+               std::uint32_t dropped_attributes_count) noexcept override;
+  void SetDroppedCounts(std::uint32_t attributes,
+                        std::uint32_t events,
+                        std::uint32_t links) noexcept override;
+  void SetStatus(nerivant::trace::StatusCode code,
+                 nostd::string_view description) noexcept override;
+  void SetStartTime(std::chrono::system_clock::time_point start_time) noexcept override;
+  void SetDuration(std::chrono::nanoseconds duration) noexcept override;
+  void SetResource(const sdk::resource::Resource &resource) noexcept override;
+  void SetInstrumentationScope(
+      const sdk::instrumentationscope::InstrumentationScope &scope) noexcept override;
+
+  const wire::Span &span() const noexcept { return span_; }
+  // Lent to a request (see LentRequest); stays owned by this recordable.
+  wire::Span *mutable_span() noexcept { return &span_; }
+  // Null until set.
+  const sdk::resource::Resource *resource() const noexcept { return resource_; }
+  const sdk::instrumentationscope::InstrumentationScope *scope() const noexcept { return scope_; }
+
+private:
+  void SetEndTime() noexcept;
+
+  wire::Span span_;
+  std::int64_t duration_nanos_{0};
+  const sdk::resource::Resource *resource_                      = nullptr;
+  const sdk::instrumentationscope::InstrumentationScope *scope_ = nullptr;
+};
+
+// How a batch of SpanRecordables becomes one ExportSpansRequest.
+struct SpanShape
+{
+  using Request       = wire::ExportSpansRequest;
+  using ResourceEntry = wire::ResourceSpans;
+  using ScopeEntry    = wire::ScopeSpans;
+  using Kind          = SpanRecordable;
+  static ResourceEntry *AddResource(Request *request) { return request->add_resource_spans(); }
+  static ScopeEntry *AddScope(ResourceEntry *entry) { return entry->add_scope_spans(); }
+  static void Lend(ScopeEntry *entry, Kind *span)
+  {
+    entry->mutable_spans()->UnsafeArenaAddAllocated(span->mutable_span());
+  }
+};
+using SpanRequest = LentRequest<SpanShape>;
+
+// Sends each batch as one ExportSpansRequest through its transport, on the
+// processor's thread. A failed export is counted (GetStats) and reported as
+// kFailure, never thrown; see ExporterCore for partial successes, ForceFlush
+// and Shutdown.
+class NwpSpanExporter final : public sdk::trace::SpanExporter
+{
+public:
+  // REQUIRES: `transport` not null.
+  explicit NwpSpanExporter(std::unique_ptr<MessageTransport> transport);
+
+  std::unique_ptr<sdk::trace::Recordable> MakeRecordable() noexcept override;
+  sdk::common::ExportResult Export(
+      const nostd::span<std::unique_ptr<sdk::trace::Recordable>> &spans) noexcept override;
+  bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
+  bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
+
+  TransportStats GetStats() const noexcept { return core_.GetStats(); }
+
+private:
+  ExporterCore core_;
+};
+}  // namespace nerivant::inline v1::exporters::nwp
