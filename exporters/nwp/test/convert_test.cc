@@ -228,11 +228,11 @@ TEST(MetricRequest, LeavesOutPointsAndMetricsThatCarryNothing)
 
   const MetricRequest request(data);
   EXPECT_EQ(request.count(), 1u);
-  const auto &metrics = request.request().resource_metrics(0).scope_metrics(0).metrics();
-  ASSERT_EQ(metrics.size(), 1);
-  EXPECT_EQ(metrics[0].name(), "gauge");
-  ASSERT_EQ(metrics[0].gauge().data_points_size(), 1);
-  const wire::NumberDataPoint &point = metrics[0].gauge().data_points(0);
+  const auto &sent = request.request().resource_metrics(0).scope_metrics(0).metrics();
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(sent[0].name(), "gauge");
+  ASSERT_EQ(sent[0].gauge().data_points_size(), 1);
+  const wire::NumberDataPoint &point = sent[0].gauge().data_points(0);
   EXPECT_EQ(point.attributes(0).value().string_value(), "measured");
   EXPECT_EQ(point.value().as_double(), 2.5);
   EXPECT_EQ(point.start_time_unix_nano(), 0u);
