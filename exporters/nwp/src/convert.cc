@@ -67,18 +67,26 @@ std::size_t ValidPrefix(std::string_view text) noexcept
   const auto *bytes      = reinterpret_cast<const unsigned char *>(text.data());
   const std::size_t size = text.size();
   std::size_t at         = 0;
-  while (at < size)
+  while (true)
   {
-    // Plain ASCII, the usual case, eight bytes at a time.
-    if (size - at >= 8)
+    // Plain ASCII, the usual case: eight bytes at a time, then one by one.
+    while (size - at >= 8)
     {
       std::uint64_t word;
       std::memcpy(&word, bytes + at, sizeof word);
-      if ((word & 0x8080808080808080ULL) == 0)
+      if ((word & 0x8080808080808080ULL) != 0)
       {
-        at += 8;
-        continue;
+        break;
       }
+      at += 8;
+    }
+    while (at < size && bytes[at] < 0x80)
+    {
+      ++at;
+    }
+    if (at == size)
+    {
+      return size;
     }
     std::size_t bad          = 0;
     const std::size_t length = SequenceLength(bytes + at, size - at, &bad);
@@ -88,7 +96,6 @@ std::size_t ValidPrefix(std::string_view text) noexcept
     }
     at += length;
   }
-  return size;
 }
 
 template <class T>

@@ -20,6 +20,14 @@ void SetIdIfValid(const Id &id, std::string *target)
 }
 }  // namespace
 
+LogRecordable::LogRecordable()
+    : arena_(RecordArenaOptions(initial_block_)),
+      record_(*google::protobuf::Arena::CreateMessage<wire::LogRecord>(&arena_))
+{
+}
+
+LogRecordable::~LogRecordable() = default;
+
 void LogRecordable::SetTimestamp(std::chrono::system_clock::time_point timestamp) noexcept
 {
   record_.set_time_unix_nano(UnixNanos(timestamp));

@@ -51,6 +51,14 @@ wire::SpanKind KindOf(nerivant::trace::SpanKind kind) noexcept
 }
 }  // namespace
 
+SpanRecordable::SpanRecordable()
+    : arena_(RecordArenaOptions(initial_block_)),
+      span_(*google::protobuf::Arena::CreateMessage<wire::Span>(&arena_))
+{
+}
+
+SpanRecordable::~SpanRecordable() = default;
+
 void SpanRecordable::SetIdentity(const nerivant::trace::SpanContext &span_context,
                                  nerivant::trace::SpanId parent_span_id) noexcept
 {

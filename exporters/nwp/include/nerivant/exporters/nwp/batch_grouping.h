@@ -18,6 +18,20 @@
 
 namespace nerivant::inline v1::exporters::nwp
 {
+// The memory a span or log record kept in wire form starts with (see
+// SpanRecordable): room for a record with a few attributes, while the whole
+// record stays within the sizes allocators serve from per-thread caches.
+inline constexpr std::size_t kRecordBlockSize = 896;
+
+// Arena options for a record's arena whose first block is `block`.
+inline google::protobuf::ArenaOptions RecordArenaOptions(char *block) noexcept
+{
+  google::protobuf::ArenaOptions options;
+  options.initial_block      = block;
+  options.initial_block_size = kRecordBlockSize;
+  return options;
+}
+
 // `Shape` names a signal's request and entry types and adds entries:
 //   struct Shape {
 //     using Request = ...; using ResourceEntry = ...; using ScopeEntry = ...;

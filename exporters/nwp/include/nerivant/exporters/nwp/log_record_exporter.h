@@ -22,6 +22,11 @@ namespace nerivant::inline v1::exporters::nwp
 class LogRecordable final : public sdk::logs::Recordable
 {
 public:
+  LogRecordable();
+  ~LogRecordable() override;
+  LogRecordable(const LogRecordable &)            = delete;
+  LogRecordable &operator=(const LogRecordable &) = delete;
+
   void SetTimestamp(std::chrono::system_clock::time_point timestamp) noexcept override;
   void SetObservedTimestamp(std::chrono::system_clock::time_point timestamp) noexcept override;
   void SetSeverity(nerivant::logs::Severity severity) noexcept override;
@@ -45,7 +50,10 @@ public:
   const sdk::instrumentationscope::InstrumentationScope *scope() const noexcept { return scope_; }
 
 private:
-  wire::LogRecord record_;
+  // As in SpanRecordable: the record lives on an arena that starts here.
+  alignas(std::max_align_t) char initial_block_[kRecordBlockSize];
+  google::protobuf::Arena arena_;
+  wire::LogRecord &record_;
   const sdk::resource::Resource *resource_                      = nullptr;
   const sdk::instrumentationscope::InstrumentationScope *scope_ = nullptr;
 };

@@ -23,6 +23,11 @@ namespace nerivant::inline v1::exporters::nwp
 class SpanRecordable final : public sdk::trace::Recordable
 {
 public:
+  SpanRecordable();
+  ~SpanRecordable() override;
+  SpanRecordable(const SpanRecordable &)            = delete;
+  SpanRecordable &operator=(const SpanRecordable &) = delete;
+
   void SetIdentity(const nerivant::trace::SpanContext &span_context,
                    nerivant::trace::SpanId parent_span_id) noexcept override;
   bool IsSampled() const noexcept override;
@@ -58,7 +63,12 @@ public:
 private:
   void SetEndTime() noexcept;
 
-  wire::Span span_;
+  // The span and everything in it are allocated from `arena_`, whose first
+  // block is this record's own memory: a usual span costs no allocation
+  // beyond the record, and all of it is freed at once.
+  alignas(std::max_align_t) char initial_block_[kRecordBlockSize];
+  google::protobuf::Arena arena_;
+  wire::Span &span_;
   std::int64_t duration_nanos_{0};
   const sdk::resource::Resource *resource_                      = nullptr;
   const sdk::instrumentationscope::InstrumentationScope *scope_ = nullptr;
