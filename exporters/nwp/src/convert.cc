@@ -121,7 +121,10 @@ struct AnyValueWriter
 
   void operator()(bool value) const { target->set_bool_value(value); }
   void operator()(double value) const { target->set_double_value(value); }
-  void operator()(const char *value) const { SetUtf8(TextOf(value), target->mutable_string_value()); }
+  void operator()(const char *value) const
+  {
+    SetUtf8(TextOf(value), target->mutable_string_value());
+  }
   void operator()(std::string_view value) const { SetUtf8(value, target->mutable_string_value()); }
   void operator()(const std::string &value) const
   {
@@ -129,21 +132,13 @@ struct AnyValueWriter
   }
 
   template <class T>
-    requires(kIsSigned<T>)
-  void operator()(T value) const
-  {
-    target->set_int_value(value);
-  }
+  requires(kIsSigned<T>) void operator()(T value) const { target->set_int_value(value); }
   template <class T>
-    requires(kIsUnsigned<T>)
-  void operator()(T value) const
-  {
-    target->set_uint_value(value);
-  }
+  requires(kIsUnsigned<T>) void operator()(T value) const { target->set_uint_value(value); }
 
   // Arrays: a span or a vector of one element type.
   template <class Array>
-    requires requires(const Array &array) { array.begin(); }
+  requires requires(const Array &array) { array.begin(); }
   void operator()(const Array &array) const
   {
     using Element = std::decay_t<decltype(*array.begin())>;

@@ -21,7 +21,7 @@ std::chrono::steady_clock::time_point DeadlineAfter(std::chrono::microseconds ti
     return std::chrono::steady_clock::time_point::max();
   }
   return now + (timeout < std::chrono::microseconds::zero() ? std::chrono::microseconds::zero()
-                                                             : timeout);
+                                                            : timeout);
 }
 }  // namespace
 

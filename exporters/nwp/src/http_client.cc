@@ -541,7 +541,8 @@ bool HttpMessageTransport::Send(const google::protobuf::Message &request,
   if (!body.has_value())
   {
     unencodable_.Record(RetryOutcome{RetryStop::kPermanentFailure, 0}, items);
-    NRVT_LOG_ERROR("[Nwp Http Client] " << items << " items dropped: the request cannot be encoded");
+    NRVT_LOG_ERROR("[Nwp Http Client] " << items
+                                        << " items dropped: the request cannot be encoded");
     return false;
   }
   const HttpSendResult result = client_->Send(*body, items);
@@ -561,8 +562,9 @@ bool HttpMessageTransport::Send(const google::protobuf::Message &request,
   if (!decoded)
   {
     response->Clear();
-    NRVT_LOG_DEBUG("[Nwp Http Client] The body of a successful response is not an export "
-                   "response and is ignored");
+    NRVT_LOG_DEBUG(
+        "[Nwp Http Client] The body of a successful response is not an export "
+        "response and is ignored");
   }
   return true;
 }

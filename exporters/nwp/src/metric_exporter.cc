@@ -63,37 +63,39 @@ Point *AddPoint(google::protobuf::RepeatedPtrField<Point> *points,
 // Adds one point of its kind to `target`; false when the point carries
 // nothing to send.
 bool AddPointTo(const metrics::SumPointData &sum,
-            const metrics::MetricData &metric,
-            const metrics::PointDataAttributes &source,
-            wire::Metric *target)
+                const metrics::MetricData &metric,
+                const metrics::PointDataAttributes &source,
+                wire::Metric *target)
 {
   wire::Sum *data = target->mutable_sum();
   data->set_aggregation_temporality(TemporalityOf(metric.aggregation_temporality));
   data->set_is_monotonic(sum.is_monotonic);
-  SetNumber(sum.value,
-            AddPoint(data->mutable_data_points(), metric, source, metric.end_time)->mutable_value());
+  SetNumber(
+      sum.value,
+      AddPoint(data->mutable_data_points(), metric, source, metric.end_time)->mutable_value());
   return true;
 }
 
 bool AddPointTo(const metrics::LastValuePointData &last,
-              const metrics::MetricData &metric,
-              const metrics::PointDataAttributes &source,
-              wire::Metric *target)
+                const metrics::MetricData &metric,
+                const metrics::PointDataAttributes &source,
+                wire::Metric *target)
 {
   if (!last.is_lastvalue_valid)
   {
     return false;
   }
   wire::Gauge *data = target->mutable_gauge();
-  SetNumber(last.value,
-            AddPoint(data->mutable_data_points(), metric, source, last.sample_time)->mutable_value());
+  SetNumber(
+      last.value,
+      AddPoint(data->mutable_data_points(), metric, source, last.sample_time)->mutable_value());
   return true;
 }
 
 bool AddPointTo(const metrics::HistogramPointData &histogram,
-                  const metrics::MetricData &metric,
-                  const metrics::PointDataAttributes &source,
-                  wire::Metric *target)
+                const metrics::MetricData &metric,
+                const metrics::PointDataAttributes &source,
+                wire::Metric *target)
 {
   wire::Histogram *data = target->mutable_histogram();
   data->set_aggregation_temporality(TemporalityOf(metric.aggregation_temporality));
@@ -119,9 +121,9 @@ void SetBuckets(const metrics::ExponentialHistogramBuckets &buckets,
 }
 
 bool AddPointTo(const metrics::Base2ExponentialHistogramPointData &histogram,
-                             const metrics::MetricData &metric,
-                             const metrics::PointDataAttributes &source,
-                             wire::Metric *target)
+                const metrics::MetricData &metric,
+                const metrics::PointDataAttributes &source,
+                wire::Metric *target)
 {
   wire::ExponentialHistogram *data = target->mutable_exponential_histogram();
   data->set_aggregation_temporality(TemporalityOf(metric.aggregation_temporality));
@@ -143,9 +145,9 @@ bool AddPointTo(const metrics::Base2ExponentialHistogramPointData &histogram,
 }
 
 bool AddPointTo(const metrics::DropPointData &,
-             const metrics::MetricData &,
-             const metrics::PointDataAttributes &,
-             wire::Metric *)
+                const metrics::MetricData &,
+                const metrics::PointDataAttributes &,
+                wire::Metric *)
 {
   return false;
 }

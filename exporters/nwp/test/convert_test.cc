@@ -49,17 +49,18 @@ TEST(SetUtf8, KeepsValidTextAndReplacesEachIllFormedSubpart)
   const Case cases[] = {
       {"", ""},
       {"plain text longer than one word", "plain text longer than one word"},
-      {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+      {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
+       "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
       {"\xFF", r},
-      {"a\x80" "b", "a" + r + "b"},
+      {std::string("a\x80") + "b", "a" + r + "b"},
       {"ends in half \xC3", "ends in half " + r},
-      {"\xE6\x97", r},                            // a truncated sequence is one subpart
+      {"\xE6\x97", r},  // a truncated sequence is one subpart
       {"\xE6\x97x", r + "x"},
       {"\xF0\x9F\x98", r},
-      {"\xC0\xAF", r + r},                        // overlong: C0 never starts a sequence
-      {"\xE0\x80\xAF", r + r + r},                // overlong three-byte form
-      {"\xED\xA0\x80", r + r + r},                // a surrogate
-      {"\xF4\x90\x80\x80", r + r + r + r},        // above U+10FFFF
+      {"\xC0\xAF", r + r},                  // overlong: C0 never starts a sequence
+      {"\xE0\x80\xAF", r + r + r},          // overlong three-byte form
+      {"\xED\xA0\x80", r + r + r},          // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
       {"abcdefghij\xFFklmnopqrstuvwxyz", "abcdefghij" + r + "klmnopqrstuvwxyz"},
       {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
   };
@@ -130,8 +131,8 @@ TEST(SpanRequest, GroupsByResourceThenScope)
   const auto s2       = InstrumentationScope::Create("s2");
 
   std::vector<std::unique_ptr<sdk::trace::Recordable>> batch;
-  const auto add = [&batch](const Resource *resource, const InstrumentationScope *scope,
-                            const char *name)
+  const auto add =
+      [&batch](const Resource *resource, const InstrumentationScope *scope, const char *name)
   {
     auto span = std::make_unique<SpanRecordable>();
     span->SetName(name);

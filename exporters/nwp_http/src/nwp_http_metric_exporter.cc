@@ -35,8 +35,8 @@ std::unique_ptr<NwpMetricExporter> NwpHttpMetricExporterFactory::Create(
     sdk::configuration::NwpHttpEncoding encoding,
     sdk::metrics::MetricExporterPreferences preferences)
 {
-  return std::make_unique<NwpMetricExporter>(
-      MakeHttpMessageTransport(std::move(options), encoding), preferences);
+  return std::make_unique<NwpMetricExporter>(MakeHttpMessageTransport(std::move(options), encoding),
+                                             preferences);
 }
 
 void RegisterNwpHttpPushMetricExporterBuilder(sdk::configuration::Registry *registry)

@@ -8,12 +8,12 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
-#include <type_traits>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "configuration/log_capture.h"
@@ -318,9 +318,9 @@ TEST_F(NwpHttpExporters, RefuseToBuildWithSettingsTheyCannotHonour)
       EntrySettings settings;
       settings.endpoint = "https://127.0.0.1:4318/v1";
       c.change(&settings);
-      EXPECT_THAT([&] { signal.build(registry_, settings); },
-                  ::testing::ThrowsMessage<sdk::configuration::UnsupportedException>(
-                      HasSubstr(c.message)))
+      EXPECT_THAT(
+          [&] { signal.build(registry_, settings); },
+          ::testing::ThrowsMessage<sdk::configuration::UnsupportedException>(HasSubstr(c.message)))
           << signal.name;
     }
   }
@@ -339,8 +339,8 @@ TEST_F(NwpHttpExporters, LogAPartialSuccessOnce)
       TestReceiver receiver;
       receiver.Script({signal.partial(setting, 3, "bad\nitems"), signal.partial(setting, 2, "")});
       EntrySettings settings;
-      settings.endpoint = receiver.Url(signal.path);
-      settings.encoding = setting.encoding;
+      settings.endpoint             = receiver.Url(signal.path);
+      settings.encoding             = setting.encoding;
       const SignalExporter exporter = signal.build(registry_, settings);
       LogCapture log;
       EXPECT_EQ(exporter.export_items(4), ExportResult::kSuccess);

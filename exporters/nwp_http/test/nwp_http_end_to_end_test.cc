@@ -9,16 +9,16 @@
 #include <string>
 
 #include "configuration/log_capture.h"
+#include "nerivant/exporters/nwp/convert.h"
 #include "nerivant/exporters/nwp_http/nwp_http_exporters.h"
+#include "nerivant/nwp/v1/metrics.pb.h"
+#include "nerivant/nwp/v1/trace.pb.h"
 #include "nerivant/sdk/configuration/configured_sdk.h"
 #include "nerivant/sdk/configuration/metrics_builders.h"
 #include "nerivant/sdk/configuration/trace_builders.h"
 #include "nerivant/sdk/configuration/yaml_configuration_parser.h"
 #include "nerivant/sdk/metrics/meter_provider.h"
 #include "nerivant/sdk/trace/tracer_provider.h"
-#include "nerivant/exporters/nwp/convert.h"
-#include "nerivant/nwp/v1/metrics.pb.h"
-#include "nerivant/nwp/v1/trace.pb.h"
 #include "nwp_http_test_util.h"
 
 namespace nerivant::exporters::nwp
@@ -79,8 +79,8 @@ TEST(NwpHttpEndToEnd, SpansAndMetricsOfAFileReachTheReceiver)
 {
   TestReceiver receiver;
   LogCapture log(LogCapture::LogLevel::Warning);
-  const auto model = sdk::configuration::YamlConfigurationParser::ParseString(
-      "e2e.yaml", File(receiver, "gzip"));
+  const auto model =
+      sdk::configuration::YamlConfigurationParser::ParseString("e2e.yaml", File(receiver, "gzip"));
   ASSERT_NE(model, nullptr);
   const auto sdk = sdk::configuration::ConfiguredSdk::Create(NwpHttpRegistry(), model);
   ASSERT_NE(sdk, nullptr) << ::testing::PrintToString(log.Lines());
@@ -133,13 +133,14 @@ TEST(NwpHttpEndToEnd, SpansAndMetricsOfAFileReachTheReceiver)
 TEST(NwpHttpEndToEnd, AFileWithAnUnusableSettingBuildsNothing)
 {
   TestReceiver receiver;
-  const auto model = sdk::configuration::YamlConfigurationParser::ParseString(
-      "e2e.yaml", File(receiver, "zstd"));
+  const auto model =
+      sdk::configuration::YamlConfigurationParser::ParseString("e2e.yaml", File(receiver, "zstd"));
   ASSERT_NE(model, nullptr);
   LogCapture log;
   EXPECT_EQ(sdk::configuration::ConfiguredSdk::Create(NwpHttpRegistry(), model), nullptr);
-  EXPECT_THAT(log.Lines(LogCapture::LogLevel::Error),
-              ::testing::ElementsAre(HasSubstr("Unsupported nwp compression (use gzip or none): zstd")));
+  EXPECT_THAT(
+      log.Lines(LogCapture::LogLevel::Error),
+      ::testing::ElementsAre(HasSubstr("Unsupported nwp compression (use gzip or none): zstd")));
 }
 }  // namespace
 }  // namespace nerivant::exporters::nwp

@@ -54,60 +54,117 @@ std::string Bytes(nostd::span<const std::uint8_t> id)
 // One attribute of every kind the API has, and what each becomes.
 const AttributeVector &EveryKind()
 {
-  static const bool bools[]                    = {true, false};
-  static const std::int32_t int32s[]           = {-1, 2};
-  static const std::int64_t int64s[]           = {std::numeric_limits<std::int64_t>::min(), 3};
-  static const std::uint32_t uint32s[]         = {4'000'000'000u};
-  static const double doubles[]                = {1.5, -2.5};
-  static const nostd::string_view strings[]    = {"a", ""};
-  static const std::uint64_t uint64s[]         = {std::numeric_limits<std::uint64_t>::max(), 0};
-  static const std::uint8_t bytes[]            = {0x00, 0xFF, 0x01};
-  static const AttributeVector every_kind      = {
-      {"bool", true},
-      {"int32", std::int32_t{-32}},
-      {"int64", std::int64_t{-64'000'000'000}},
-      {"uint32", std::uint32_t{4'000'000'000u}},
-      {"double", 0.25},
-      {"cstring", "c-string"},
-      {"string", nostd::string_view("view")},
-      {"bools", nostd::span<const bool>(bools)},
-      {"int32s", nostd::span<const std::int32_t>(int32s)},
-      {"int64s", nostd::span<const std::int64_t>(int64s)},
-      {"uint32s", nostd::span<const std::uint32_t>(uint32s)},
-      {"doubles", nostd::span<const double>(doubles)},
-      {"strings", nostd::span<const nostd::string_view>(strings)},
-      {"uint64", std::numeric_limits<std::uint64_t>::max()},
-      {"uint64s", nostd::span<const std::uint64_t>(uint64s)},
-      {"bytes", nostd::span<const std::uint8_t>(bytes)},
-      {"empty", nostd::span<const nostd::string_view>()},
+  static const bool bools[]                 = {true, false};
+  static const std::int32_t int32s[]        = {-1, 2};
+  static const std::int64_t int64s[]        = {std::numeric_limits<std::int64_t>::min(), 3};
+  static const std::uint32_t uint32s[]      = {4'000'000'000u};
+  static const double doubles[]             = {1.5, -2.5};
+  static const nostd::string_view strings[] = {"a", ""};
+  static const std::uint64_t uint64s[]      = {std::numeric_limits<std::uint64_t>::max(), 0};
+  static const std::uint8_t bytes[]         = {0x00, 0xFF, 0x01};
+  static const AttributeVector every_kind   = {
+        {"bool", true},
+        {"int32", std::int32_t{-32}},
+        {"int64", std::int64_t{-64'000'000'000}},
+        {"uint32", std::uint32_t{4'000'000'000u}},
+        {"double", 0.25},
+        {"cstring", "c-string"},
+        {"string", nostd::string_view("view")},
+        {"bools", nostd::span<const bool>(bools)},
+        {"int32s", nostd::span<const std::int32_t>(int32s)},
+        {"int64s", nostd::span<const std::int64_t>(int64s)},
+        {"uint32s", nostd::span<const std::uint32_t>(uint32s)},
+        {"doubles", nostd::span<const double>(doubles)},
+        {"strings", nostd::span<const nostd::string_view>(strings)},
+        {"uint64", std::numeric_limits<std::uint64_t>::max()},
+        {"uint64s", nostd::span<const std::uint64_t>(uint64s)},
+        {"bytes", nostd::span<const std::uint8_t>(bytes)},
+        {"empty", nostd::span<const nostd::string_view>()},
   };
   return every_kind;
 }
 
 const char kEveryKindText[] = R"pb(
-  attributes { key: "bool" value { bool_value: true } }
-  attributes { key: "int32" value { int_value: -32 } }
-  attributes { key: "int64" value { int_value: -64000000000 } }
-  attributes { key: "uint32" value { uint_value: 4000000000 } }
-  attributes { key: "double" value { double_value: 0.25 } }
-  attributes { key: "cstring" value { string_value: "c-string" } }
-  attributes { key: "string" value { string_value: "view" } }
-  attributes { key: "bools" value { bool_array { values: [ true, false ] } } }
-  attributes { key: "int32s" value { int_array { values: [ -1, 2 ] } } }
-  attributes { key: "int64s" value { int_array { values: [ -9223372036854775808, 3 ] } } }
-  attributes { key: "uint32s" value { uint_array { values: [ 4000000000 ] } } }
-  attributes { key: "doubles" value { double_array { values: [ 1.5, -2.5 ] } } }
-  attributes { key: "strings" value { string_array { values: [ "a", "" ] } } }
-  attributes { key: "uint64" value { uint_value: 18446744073709551615 } }
-  attributes { key: "uint64s" value { uint_array { values: [ 18446744073709551615, 0 ] } } }
-  attributes { key: "bytes" value { bytes_value: "\x00\xff\x01" } }
-  attributes { key: "empty" value { string_array {} } }
+  attributes {
+    key: "bool"
+    value { bool_value: true }
+  }
+  attributes {
+    key: "int32"
+    value { int_value: -32 }
+  }
+  attributes {
+    key: "int64"
+    value { int_value: -64000000000 }
+  }
+  attributes {
+    key: "uint32"
+    value { uint_value: 4000000000 }
+  }
+  attributes {
+    key: "double"
+    value { double_value: 0.25 }
+  }
+  attributes {
+    key: "cstring"
+    value { string_value: "c-string" }
+  }
+  attributes {
+    key: "string"
+    value { string_value: "view" }
+  }
+  attributes {
+    key: "bools"
+    value { bool_array { values: [ true, false ] } }
+  }
+  attributes {
+    key: "int32s"
+    value { int_array { values: [ -1, 2 ] } }
+  }
+  attributes {
+    key: "int64s"
+    value { int_array { values: [ -9223372036854775808, 3 ] } }
+  }
+  attributes {
+    key: "uint32s"
+    value { uint_array { values: [ 4000000000 ] } }
+  }
+  attributes {
+    key: "doubles"
+    value { double_array { values: [ 1.5, -2.5 ] } }
+  }
+  attributes {
+    key: "strings"
+    value { string_array { values: [ "a", "" ] } }
+  }
+  attributes {
+    key: "uint64"
+    value { uint_value: 18446744073709551615 }
+  }
+  attributes {
+    key: "uint64s"
+    value { uint_array { values: [ 18446744073709551615, 0 ] } }
+  }
+  attributes {
+    key: "bytes"
+    value { bytes_value: "\x00\xff\x01" }
+  }
+  attributes {
+    key: "empty"
+    value { string_array {} }
+  }
 )pb";
 
 const char kResourceText[] = R"pb(
   resource {
-    attributes { key: "host.id" value { int_value: 7 } }
-    attributes { key: "service.name" value { string_value: "checkout" } }
+    attributes {
+      key: "host.id"
+      value { int_value: 7 }
+    }
+    attributes {
+      key: "service.name"
+      value { string_value: "checkout" }
+    }
     schema_url: "https://schema/resource"
   }
 )pb";
@@ -124,10 +181,10 @@ const Resource &TestResource()
 // enough that something of each is dropped.
 TEST(NwpHttpSpanExporter, DeliversEveryFieldOfARealSpan)
 {
-  const trace::SpanContext parent(
-      *trace::TraceId::FromHex("4bf92f3577b34da6a3ce929d0e0e4736"),
-      *trace::SpanId::FromHex("00f067aa0ba902b7"), trace::TraceFlags(trace::TraceFlags::kIsSampled),
-      true, trace::TraceState::FromHeader("vendor=value"));
+  const trace::SpanContext parent(*trace::TraceId::FromHex("4bf92f3577b34da6a3ce929d0e0e4736"),
+                                  *trace::SpanId::FromHex("00f067aa0ba902b7"),
+                                  trace::TraceFlags(trace::TraceFlags::kIsSampled), true,
+                                  trace::TraceState::FromHeader("vendor=value"));
   const trace::SpanContext linked(*trace::TraceId::FromHex("0af7651916cd43dd8448eb211c80319c"),
                                   *trace::SpanId::FromHex("b7ad6b7169203331"), trace::TraceFlags(0),
                                   true, trace::TraceState::FromHeader("l=1"));
@@ -145,13 +202,13 @@ TEST(NwpHttpSpanExporter, DeliversEveryFieldOfARealSpan)
     limits.link_count_limit            = 1;
     limits.event_attribute_count_limit = 1;
     limits.link_attribute_count_limit  = 1;
-    auto provider = sdk::trace::TracerProviderFactory::Create(
-        std::make_unique<sdk::trace::TracerContext>(std::move(processors), TestResource(),
-                                                    nullptr, nullptr, nullptr, limits));
+    auto provider =
+        sdk::trace::TracerProviderFactory::Create(std::make_unique<sdk::trace::TracerContext>(
+            std::move(processors), TestResource(), nullptr, nullptr, nullptr, limits));
     const AttributeVector scope_attributes = {{"scope.attribute", "s"}};
     const nerivant::common::KeyValueIterableView<AttributeVector> scope_view(scope_attributes);
-    auto tracer = provider->GetTracer("io.nerivant.test", "1.2.3", "https://schema/scope",
-                                      &scope_view);
+    auto tracer =
+        provider->GetTracer("io.nerivant.test", "1.2.3", "https://schema/scope", &scope_view);
 
     AttributeVector attributes = EveryKind();
     attributes.emplace_back("over.limit", true);
@@ -164,8 +221,8 @@ TEST(NwpHttpSpanExporter, DeliversEveryFieldOfARealSpan)
     options.start_system_time = kTime;
     options.start_steady_time = std::chrono::steady_clock::now();
     auto span                 = tracer->StartSpan(
-        "GET /items", nerivant::common::KeyValueIterableView<AttributeVector>(attributes),
-        trace::SpanContextKeyValueIterableView<decltype(links)>(links), options);
+                        "GET /items", nerivant::common::KeyValueIterableView<AttributeVector>(attributes),
+                        trace::SpanContextKeyValueIterableView<decltype(links)>(links), options);
     const AttributeVector event_attributes = {{"cache.key", "item:1"}, {"extra", 1}};
     span->AddEvent("cache.miss", kTime + std::chrono::microseconds(500),
                    nerivant::common::KeyValueIterableView<AttributeVector>(event_attributes));
@@ -177,23 +234,25 @@ TEST(NwpHttpSpanExporter, DeliversEveryFieldOfARealSpan)
 
     const auto requests = Received<wire::ExportSpansRequest>(receiver, "/v1/traces", setting);
     ASSERT_EQ(requests.size(), 1u);
-    auto expected = FromText<wire::ExportSpansRequest>(std::string(R"pb(
-      resource_spans {)pb") + kResourceText + R"pb(
-        scope_spans {
-          scope {
-            name: "io.nerivant.test"
-            version: "1.2.3"
-            schema_url: "https://schema/scope"
-            attributes { key: "scope.attribute" value { string_value: "s" } }
-          }
-          spans {
-            trace_state: "vendor=value"
-            flags: 1
-            name: "GET /items"
-            kind: SPAN_KIND_SERVER
-            start_time_unix_nano: 1700000000123456789
-            end_time_unix_nano: 1700000000124191000
-            )pb" + kEveryKindText + R"pb(
+    auto expected = FromText<wire::ExportSpansRequest>(
+        std::string(R"pb(
+          resource_spans {)pb") +
+        kResourceText + R"pb(
+          scope_spans {
+            scope {
+              name: "io.nerivant.test"
+              version: "1.2.3"
+              schema_url: "https://schema/scope"
+              attributes {
+                key: "scope.attribute"
+                value { string_value: "s" }
+              }
+            }
+            spans { trace_state: "vendor=value" flags: 1 name: "GET /items" kind: SPAN_KIND_SERVER
+                    start_time_unix_nano: 1700000000123456789
+                    end_time_unix_nano: 1700000000124191000
+        )pb" +
+        kEveryKindText + R"pb(
             dropped_attributes_count: 1
             events {
               time_unix_nano: 1700000000123956789
@@ -210,9 +269,10 @@ TEST(NwpHttpSpanExporter, DeliversEveryFieldOfARealSpan)
             dropped_links_count: 1
             status { code: STATUS_CODE_ERROR message: "boom" }
           }
-        }
+                      }
       })pb");
-    wire::Span *expected_span = expected.mutable_resource_spans(0)->mutable_scope_spans(0)->mutable_spans(0);
+    wire::Span *expected_span =
+        expected.mutable_resource_spans(0)->mutable_scope_spans(0)->mutable_spans(0);
     expected_span->set_trace_id(Bytes(parent.trace_id().Id()));
     expected_span->set_span_id(Bytes(span->GetContext().span_id().Id()));
     expected_span->set_parent_span_id(Bytes(parent.span_id().Id()));
@@ -290,11 +350,12 @@ TEST(NwpHttpMetricExporter, DeliversEveryAggregationOfRealMetrics)
       SCOPED_TRACE(std::string(setting.name) + ", " + preference.temporality);
       TestReceiver receiver;
       auto views = metrics::ViewRegistryFactory::Create();
-      views->AddView(std::make_unique<metrics::InstrumentSelector>(metrics::InstrumentType::kCounter,
-                                                                   "dropped", ""),
+      views->AddView(std::make_unique<metrics::InstrumentSelector>(
+                         metrics::InstrumentType::kCounter, "dropped", ""),
                      std::make_unique<metrics::MeterSelector>("", "", ""),
                      std::make_unique<metrics::View>("", "", metrics::AggregationType::kDrop));
-      auto context = metrics::MeterContextFactory::Create(std::move(views), TestResource(), nullptr);
+      auto context =
+          metrics::MeterContextFactory::Create(std::move(views), TestResource(), nullptr);
       metrics::PeriodicExportingMetricReaderOptions reader_options;
       reader_options.export_interval_millis = std::chrono::hours(1);
       context->AddMetricReader(metrics::PeriodicExportingMetricReaderFactory::Create(
@@ -322,7 +383,8 @@ TEST(NwpHttpMetricExporter, DeliversEveryAggregationOfRealMetrics)
       ASSERT_EQ(requests.size(), 1u);
       ASSERT_EQ(requests[0].resource_metrics_size(), 1);
       const wire::ResourceMetrics &resource = requests[0].resource_metrics(0);
-      EXPECT_TRUE(SameMessage(FromText<wire::ResourceMetrics>(kResourceText), [&]
+      EXPECT_TRUE(SameMessage(FromText<wire::ResourceMetrics>(kResourceText),
+                              [&]
                               {
                                 wire::ResourceMetrics only_resource;
                                 *only_resource.mutable_resource() = resource.resource();
@@ -342,11 +404,10 @@ TEST(NwpHttpMetricExporter, DeliversEveryAggregationOfRealMetrics)
       EXPECT_EQ(by_name.size(), 4u);  // "dropped" sends nothing
 
       EXPECT_TRUE(SameMessage(FromText<wire::Metric>(std::string(R"pb(
-                                name: "requests"
-                                description: "Requests served"
-                                unit: "{request}"
-                                sum {
-                                  aggregation_temporality: )pb") +
+                                                       name: "requests"
+                                                       description: "Requests served"
+                                                       unit: "{request}"
+                                                       sum { aggregation_temporality:)pb") +
                                                      preference.temporality + R"pb(
                                   is_monotonic: true
                                   data_points {
@@ -371,23 +432,38 @@ TEST(NwpHttpMetricExporter, DeliversEveryAggregationOfRealMetrics)
       const wire::Metric &latency = by_name["latency"];
       if (preference.preferences.histogram_aggregation == metrics::AggregationType::kHistogram)
       {
-        EXPECT_TRUE(SameMessage(FromText<wire::Metric>(R"pb(
-                                  name: "latency"
-                                  unit: "ms"
-                                  histogram {
-                                    aggregation_temporality: AGGREGATION_TEMPORALITY_CUMULATIVE
-                                    data_points {
-                                      count: 3
-                                      sum { as_double: 333 }
-                                      explicit_bounds: [ 0, 5, 10, 25, 50, 75, 100, 250, 500, 750,
-                                                         1000, 2500, 5000, 7500, 10000 ]
-                                      bucket_counts: [ 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0,
-                                                       0, 0 ]
-                                      min { as_double: 3 }
-                                      max { as_double: 300 }
-                                    }
-                                  })pb"),
-                                latency));
+        EXPECT_TRUE(
+            SameMessage(FromText<wire::Metric>(R"pb(
+                          name: "latency"
+                          unit: "ms"
+                          histogram {
+                            aggregation_temporality: AGGREGATION_TEMPORALITY_CUMULATIVE
+                            data_points {
+                              count: 3
+                              sum { as_double: 333 }
+                              explicit_bounds: [
+                                0,
+                                5,
+                                10,
+                                25,
+                                50,
+                                75,
+                                100,
+                                250,
+                                500,
+                                750,
+                                1000,
+                                2500,
+                                5000,
+                                7500,
+                                10000
+                              ]
+                              bucket_counts: [ 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0 ]
+                              min { as_double: 3 }
+                              max { as_double: 300 }
+                            }
+                          })pb"),
+                        latency));
         continue;
       }
       ASSERT_TRUE(latency.has_exponential_histogram());
@@ -412,7 +488,8 @@ TEST(NwpHttpMetricExporter, DeliversEveryAggregationOfRealMetrics)
       EXPECT_EQ(total, 3u);
       for (const double value : {3.0, 30.0, 300.0})
       {
-        const std::int32_t slot = ExponentialIndex(value, point.scale()) - point.positive().offset();
+        const std::int32_t slot =
+            ExponentialIndex(value, point.scale()) - point.positive().offset();
         ASSERT_GE(slot, 0) << value;
         ASSERT_LT(slot, point.positive().bucket_counts_size()) << value;
         EXPECT_EQ(point.positive().bucket_counts(slot), 1u) << value;
@@ -429,7 +506,7 @@ TEST(NwpHttpLogRecordExporter, DeliversEveryFieldOfARecord)
       "io.nerivant.logger", "3.0", "https://schema/logger", {{"scope.attribute", "s"}});
   const trace::TraceId trace_id = *trace::TraceId::FromHex("4bf92f3577b34da6a3ce929d0e0e4736");
   const trace::SpanId span_id   = *trace::SpanId::FromHex("00f067aa0ba902b7");
-  const auto every_kind = FromText<wire::LogRecord>(kEveryKindText);
+  const auto every_kind         = FromText<wire::LogRecord>(kEveryKindText);
   for (const Setting &setting : kSettings)
   {
     SCOPED_TRACE(setting.name);
@@ -468,13 +545,14 @@ TEST(NwpHttpLogRecordExporter, DeliversEveryFieldOfARecord)
         }
       }
       expected_records += R"pb(
-        log_records {
-          time_unix_nano: 1700000000123456789
-          observed_time_unix_nano: 1700000000123457689
-          severity_number: SEVERITY_NUMBER_WARN2
-          body { )pb" + body_value.value().ShortDebugString() +
-                          R"pb( }
-          )pb" + std::string(kEveryKindText) + R"pb(
+                            log_records { time_unix_nano: 1700000000123456789
+                                          observed_time_unix_nano: 1700000000123457689
+                                          severity_number: SEVERITY_NUMBER_WARN2
+                                          body {)pb" +
+                          body_value.value().ShortDebugString() +
+                          R"pb(}
+                          )pb" +
+                          std::string(kEveryKindText) + R"pb(
           dropped_attributes_count: 3
           event_name: "order.accepted"
           trace_id: "\x4b\xf9\x2f\x35\x77\xb3\x4d\xa6\xa3\xce\x92\x9d\x0e\x0e\x47\x36"
@@ -487,16 +565,20 @@ TEST(NwpHttpLogRecordExporter, DeliversEveryFieldOfARecord)
     const auto requests = Received<wire::ExportLogsRequest>(receiver, "/v1/logs", setting);
     ASSERT_EQ(requests.size(), 1u);
     auto expected = FromText<wire::ExportLogsRequest>(std::string(R"pb(
-      resource_logs {)pb") + kResourceText + R"pb(
-        scope_logs {
-          scope {
-            name: "io.nerivant.logger"
-            version: "3.0"
-            schema_url: "https://schema/logger"
-            attributes { key: "scope.attribute" value { string_value: "s" } }
-          }
-          )pb" + expected_records + R"pb(
-        }
+                                                        resource_logs {)pb") +
+                                                      kResourceText + R"pb(
+                                                        scope_logs { scope {
+                                                          name: "io.nerivant.logger"
+                                                          version: "3.0"
+                                                          schema_url: "https://schema/logger"
+                                                          attributes {
+                                                            key: "scope.attribute"
+                                                            value { string_value: "s" }
+                                                          }
+                                                        }
+                                                      )pb" +
+                                                      expected_records + R"pb(
+      }
       })pb");
     for (wire::LogRecord &record :
          *expected.mutable_resource_logs(0)->mutable_scope_logs(0)->mutable_log_records())

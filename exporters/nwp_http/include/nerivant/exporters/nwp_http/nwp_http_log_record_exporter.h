@@ -19,9 +19,8 @@ public:
   // Throw as NwpHttpSpanExporterFactory::Create.
   static std::unique_ptr<NwpLogRecordExporter> Create(
       const sdk::configuration::NwpHttpLogRecordExporterConfiguration &model);
-  static std::unique_ptr<NwpLogRecordExporter> Create(
-      ClientOptions options,
-      sdk::configuration::NwpHttpEncoding encoding);
+  static std::unique_ptr<NwpLogRecordExporter> Create(ClientOptions options,
+                                                      sdk::configuration::NwpHttpEncoding encoding);
 };
 
 // Fills the registry's nwp_http log record exporter slot, replacing what it
