@@ -93,38 +93,5 @@ void LogRecordable::SetDroppedAttributesCount(std::uint32_t count) noexcept
   record_.set_dropped_attributes_count(count);
 }
 
-NwpLogRecordExporter::NwpLogRecordExporter(std::unique_ptr<MessageTransport> transport)
-    : core_(std::move(transport), "log records", "[Nwp Log Record Exporter] ")
-{
-}
-
-std::unique_ptr<sdk::logs::Recordable> NwpLogRecordExporter::MakeRecordable() noexcept
-{
-  return std::make_unique<LogRecordable>();
-}
-
-sdk::common::ExportResult NwpLogRecordExporter::Export(
-    const nostd::span<std::unique_ptr<sdk::logs::Recordable>> &records) noexcept
-{
-  try
-  {
-    const LogRecordRequest batch(records);
-    return core_.Export<wire::ExportLogsResponse>(batch.request(), batch.count());
-  }
-  catch (...)
-  {
-    // Out of memory while grouping; nothing was sent.
-    return sdk::common::ExportResult::kFailure;
-  }
-}
-
-bool NwpLogRecordExporter::ForceFlush(Timeout timeout) noexcept
-{
-  return core_.ForceFlush(timeout);
-}
-
-bool NwpLogRecordExporter::Shutdown(Timeout timeout) noexcept
-{
-  return core_.Shutdown(timeout);
-}
+template class LentExporter<LogRecordShape>;
 }  // namespace nerivant::inline v1::exporters::nwp

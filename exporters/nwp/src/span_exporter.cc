@@ -173,38 +173,5 @@ void SpanRecordable::SetInstrumentationScope(
   scope_ = &scope;
 }
 
-NwpSpanExporter::NwpSpanExporter(std::unique_ptr<MessageTransport> transport)
-    : core_(std::move(transport), "spans", "[Nwp Span Exporter] ")
-{
-}
-
-std::unique_ptr<sdk::trace::Recordable> NwpSpanExporter::MakeRecordable() noexcept
-{
-  return std::make_unique<SpanRecordable>();
-}
-
-sdk::common::ExportResult NwpSpanExporter::Export(
-    const nostd::span<std::unique_ptr<sdk::trace::Recordable>> &spans) noexcept
-{
-  try
-  {
-    const SpanRequest batch(spans);
-    return core_.Export<wire::ExportSpansResponse>(batch.request(), batch.count());
-  }
-  catch (...)
-  {
-    // Out of memory while grouping; nothing was sent.
-    return sdk::common::ExportResult::kFailure;
-  }
-}
-
-bool NwpSpanExporter::ForceFlush(Timeout timeout) noexcept
-{
-  return core_.ForceFlush(timeout);
-}
-
-bool NwpSpanExporter::Shutdown(Timeout timeout) noexcept
-{
-  return core_.Shutdown(timeout);
-}
+template class LentExporter<SpanShape>;
 }  // namespace nerivant::inline v1::exporters::nwp

@@ -66,24 +66,6 @@ std::unique_ptr<NwpSpanExporter> SpanExporter(ClientOptions options)
   return NwpHttpSpanExporterFactory::Create(std::move(options), NwpHttpEncoding::protobuf);
 }
 
-ScriptedResponse Status(int status, std::string retry_after = "")
-{
-  ScriptedResponse response;
-  response.status       = status;
-  response.content_type = "text/plain";
-  response.body         = "status " + std::to_string(status);
-  response.retry_after  = std::move(retry_after);
-  return response;
-}
-
-ScriptedResponse Act(ScriptedResponse::Action action, milliseconds delay = milliseconds(0))
-{
-  ScriptedResponse response;
-  response.action = action;
-  response.delay  = delay;
-  return response;
-}
-
 // What the three entry records share, set on any of them.
 struct EntrySettings
 {
@@ -359,7 +341,7 @@ TEST_F(NwpHttpExporters, LogAPartialSuccessOnce)
 TEST(NwpHttpSpanExporter, RetriesAnUnavailableReceiverThenDelivers)
 {
   TestReceiver receiver;
-  receiver.Script({Status(503), Status(503)});
+  receiver.Script({ScriptedResponse::Status(503), ScriptedResponse::Status(503)});
   auto exporter = SpanExporter(FastOptions(receiver.Url()));
   EXPECT_EQ(ExportSpans(*exporter, 7), ExportResult::kSuccess);
   const std::vector<ReceivedRequest> requests = receiver.Requests();
@@ -374,7 +356,7 @@ TEST(NwpHttpSpanExporter, RetriesAnUnavailableReceiverThenDelivers)
 TEST(NwpHttpSpanExporter, WaitsAsRetryAfterAsks)
 {
   TestReceiver receiver;
-  receiver.Script({Status(429, "1")});
+  receiver.Script({ScriptedResponse::Status(429, "1")});
   auto exporter = SpanExporter(FastOptions(receiver.Url()));
   EXPECT_EQ(ExportSpans(*exporter, 1), ExportResult::kSuccess);
   const std::vector<ReceivedRequest> requests = receiver.Requests();
@@ -394,9 +376,9 @@ TEST(NwpHttpSpanExporter, DropsAndCountsWhatItCannotDeliver)
     std::size_t requests;
   };
   const Case cases[] = {
-      {"400", Status(400), 1},
-      {"401", Status(401), 1},
-      {"never answers", Act(ScriptedResponse::Action::kNeverAnswer), 1},
+      {"400", ScriptedResponse::Status(400), 1},
+      {"401", ScriptedResponse::Status(401), 1},
+      {"never answers", ScriptedResponse::Act(ScriptedResponse::Action::kNeverAnswer), 1},
   };
   for (const Case &c : cases)
   {
@@ -424,7 +406,7 @@ TEST(NwpHttpSpanExporter, DropsAndCountsWhatItCannotDeliver)
 TEST(NwpHttpSpanExporter, SendsAgainWhenTheConnectionClosesMidRequest)
 {
   TestReceiver receiver;
-  receiver.Script({Act(ScriptedResponse::Action::kCloseConnection)});
+  receiver.Script({ScriptedResponse::Act(ScriptedResponse::Action::kCloseConnection)});
   auto exporter = SpanExporter(FastOptions(receiver.Url()));
   EXPECT_EQ(ExportSpans(*exporter, 2000), ExportResult::kSuccess);
   const std::vector<ReceivedRequest> requests = receiver.Requests();
@@ -439,7 +421,7 @@ TEST(NwpHttpSpanExporter, SendsAgainWhenTheConnectionClosesMidRequest)
 TEST(NwpHttpSpanExporter, ShutdownEndsAHungExportAndRefusesLaterOnes)
 {
   TestReceiver receiver;
-  receiver.Script({Act(ScriptedResponse::Action::kNeverAnswer)});
+  receiver.Script({ScriptedResponse::Act(ScriptedResponse::Action::kNeverAnswer)});
   ClientOptions options = FastOptions(receiver.Url());
   options.timeout       = std::chrono::seconds(60);
   auto exporter         = SpanExporter(options);

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "nerivant/exporters/nwp/batch_grouping.h"
-#include "nerivant/exporters/nwp/exporter_core.h"
+#include "nerivant/exporters/nwp/lent_exporter.h"
 #include "nerivant/nwp/v1/logs.pb.h"
 #include "nerivant/sdk/logs/log_record_exporter.h"
 
@@ -61,10 +60,15 @@ private:
 // How a batch of LogRecordables becomes one ExportLogsRequest.
 struct LogRecordShape
 {
-  using Request       = wire::ExportLogsRequest;
-  using ResourceEntry = wire::ResourceLogs;
-  using ScopeEntry    = wire::ScopeLogs;
-  using Kind          = LogRecordable;
+  using Request                           = wire::ExportLogsRequest;
+  using ResourceEntry                     = wire::ResourceLogs;
+  using ScopeEntry                        = wire::ScopeLogs;
+  using Kind                              = LogRecordable;
+  using Exporter                          = sdk::logs::LogRecordExporter;
+  using Record                            = sdk::logs::Recordable;
+  using Response                          = wire::ExportLogsResponse;
+  static constexpr const char *kItems     = "log records";
+  static constexpr const char *kLogPrefix = "[Nwp Log Record Exporter] ";
   static ResourceEntry *AddResource(Request *request) { return request->add_resource_logs(); }
   static ScopeEntry *AddScope(ResourceEntry *entry) { return entry->add_scope_logs(); }
   static void Lend(ScopeEntry *entry, Kind *record)
@@ -74,25 +78,6 @@ struct LogRecordShape
 };
 using LogRecordRequest = LentRequest<LogRecordShape>;
 
-// Sends each batch as one ExportLogsRequest through its transport, on the
-// processor's thread. A failed export is counted (GetStats) and reported as
-// kFailure, never thrown; see ExporterCore for partial successes, ForceFlush
-// and Shutdown.
-class NwpLogRecordExporter final : public sdk::logs::LogRecordExporter
-{
-public:
-  // REQUIRES: `transport` not null.
-  explicit NwpLogRecordExporter(std::unique_ptr<MessageTransport> transport);
-
-  std::unique_ptr<sdk::logs::Recordable> MakeRecordable() noexcept override;
-  sdk::common::ExportResult Export(
-      const nostd::span<std::unique_ptr<sdk::logs::Recordable>> &records) noexcept override;
-  bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
-  bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
-
-  TransportStats GetStats() const noexcept { return core_.GetStats(); }
-
-private:
-  ExporterCore core_;
-};
+using NwpLogRecordExporter = LentExporter<LogRecordShape>;
+extern template class LentExporter<LogRecordShape>;
 }  // namespace nerivant::inline v1::exporters::nwp

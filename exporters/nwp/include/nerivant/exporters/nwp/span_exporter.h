@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "nerivant/exporters/nwp/batch_grouping.h"
-#include "nerivant/exporters/nwp/exporter_core.h"
+#include "nerivant/exporters/nwp/lent_exporter.h"
 #include "nerivant/nwp/v1/trace.pb.h"
 #include "nerivant/sdk/trace/span_exporter.h"
 
@@ -77,10 +76,15 @@ private:
 // How a batch of SpanRecordables becomes one ExportSpansRequest.
 struct SpanShape
 {
-  using Request       = wire::ExportSpansRequest;
-  using ResourceEntry = wire::ResourceSpans;
-  using ScopeEntry    = wire::ScopeSpans;
-  using Kind          = SpanRecordable;
+  using Request                           = wire::ExportSpansRequest;
+  using ResourceEntry                     = wire::ResourceSpans;
+  using ScopeEntry                        = wire::ScopeSpans;
+  using Kind                              = SpanRecordable;
+  using Exporter                          = sdk::trace::SpanExporter;
+  using Record                            = sdk::trace::Recordable;
+  using Response                          = wire::ExportSpansResponse;
+  static constexpr const char *kItems     = "spans";
+  static constexpr const char *kLogPrefix = "[Nwp Span Exporter] ";
   static ResourceEntry *AddResource(Request *request) { return request->add_resource_spans(); }
   static ScopeEntry *AddScope(ResourceEntry *entry) { return entry->add_scope_spans(); }
   static void Lend(ScopeEntry *entry, Kind *span)
@@ -90,25 +94,6 @@ struct SpanShape
 };
 using SpanRequest = LentRequest<SpanShape>;
 
-// Sends each batch as one ExportSpansRequest through its transport, on the
-// processor's thread. A failed export is counted (GetStats) and reported as
-// kFailure, never thrown; see ExporterCore for partial successes, ForceFlush
-// and Shutdown.
-class NwpSpanExporter final : public sdk::trace::SpanExporter
-{
-public:
-  // REQUIRES: `transport` not null.
-  explicit NwpSpanExporter(std::unique_ptr<MessageTransport> transport);
-
-  std::unique_ptr<sdk::trace::Recordable> MakeRecordable() noexcept override;
-  sdk::common::ExportResult Export(
-      const nostd::span<std::unique_ptr<sdk::trace::Recordable>> &spans) noexcept override;
-  bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
-  bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
-
-  TransportStats GetStats() const noexcept { return core_.GetStats(); }
-
-private:
-  ExporterCore core_;
-};
+using NwpSpanExporter = LentExporter<SpanShape>;
+extern template class LentExporter<SpanShape>;
 }  // namespace nerivant::inline v1::exporters::nwp
