@@ -32,11 +32,7 @@ ExporterCore::ExporterCore(std::unique_ptr<MessageTransport> transport,
 {
 }
 
-ExporterCore::~ExporterCore()
-{
-  // An exporter dropped without Shutdown must not leave a send behind.
-  transport_->Shutdown();
-}
+ExporterCore::~ExporterCore() = default;
 
 bool ExporterCore::Begin(std::uint64_t items) noexcept
 {

@@ -32,6 +32,7 @@ public:
   ExporterCore(std::unique_ptr<MessageTransport> transport,
                const char *items,
                const char *log_prefix);
+  // REQUIRES: no export running (Shutdown waits for it).
   ~ExporterCore();
   ExporterCore(const ExporterCore &)            = delete;
   ExporterCore &operator=(const ExporterCore &) = delete;
