@@ -78,6 +78,7 @@ struct LogRecordShape
 };
 using LogRecordRequest = LentRequest<LogRecordShape>;
 
+// The nwp log record exporter over any transport (see LentExporter).
 using NwpLogRecordExporter = LentExporter<LogRecordShape>;
 extern template class LentExporter<LogRecordShape>;
 }  // namespace nerivant::inline v1::exporters::nwp

@@ -94,6 +94,7 @@ struct SpanShape
 };
 using SpanRequest = LentRequest<SpanShape>;
 
+// The nwp span exporter over any transport (see LentExporter).
 using NwpSpanExporter = LentExporter<SpanShape>;
 extern template class LentExporter<SpanShape>;
 }  // namespace nerivant::inline v1::exporters::nwp
