@@ -29,6 +29,9 @@ struct Collected
   std::vector<std::size_t> batch_sizes;
   int force_flushes = 0;
   int shutdowns     = 0;
+  // The timeouts the last ForceFlush and Shutdown received.
+  std::chrono::microseconds flush_timeout{-1};
+  std::chrono::microseconds shutdown_timeout{-1};
   std::atomic<int> in_export{0};
   std::atomic<bool> overlapped{false};
 
@@ -100,17 +103,19 @@ public:
     return sdk::common::ExportResult::kSuccess;
   }
 
-  bool ForceFlush(Timeout) noexcept override
+  bool ForceFlush(Timeout timeout) noexcept override
   {
     std::lock_guard<std::mutex> lock(collected_->mutex);
     ++collected_->force_flushes;
+    collected_->flush_timeout = timeout;
     return true;
   }
-  bool Shutdown(Timeout) noexcept override
+  bool Shutdown(Timeout timeout) noexcept override
   {
     {
       std::lock_guard<std::mutex> lock(collected_->mutex);
       ++collected_->shutdowns;
+      collected_->shutdown_timeout = timeout;
     }
     collected_->changed.notify_all();
     return true;
