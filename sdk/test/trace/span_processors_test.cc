@@ -309,17 +309,18 @@ TEST(BatchSpanProcessorTest, ExportTimeoutBoundsTheWait)
 }
 
 // export_timeout 0 means no limit on one export: ForceFlush and Shutdown
-// wait for a worker that is still exporting, and the exporter's own flush
-// and shutdown get no limit either.
+// wait for a worker that is still exporting (here slowly), and the
+// exporter's own flush and shutdown get no limit either.
 TEST(BatchSpanProcessorTest, ZeroExportTimeoutMeansNoLimit)
 {
   BatchFixture f(Options(4096, 16, Duration(3600 * 1000), Duration(0)));
-  f.EndSpans(2000);
+  f.collected->export_time = 2ms;  // set before any export reads it
+  f.EndSpans(200);
   EXPECT_TRUE(f.provider->ForceFlush());
-  EXPECT_EQ(f.collected->Count(), 2000u);
-  f.EndSpans(2000);
+  EXPECT_EQ(f.collected->Count(), 200u);
+  f.EndSpans(200);
   EXPECT_TRUE(f.provider->Shutdown());
-  EXPECT_EQ(f.collected->Count(), 4000u);
+  EXPECT_EQ(f.collected->Count(), 400u);
   EXPECT_EQ(f.batch->DroppedSpanCount(), 0u);
   EXPECT_EQ(f.collected->flush_timeout, std::chrono::microseconds::max());
   EXPECT_EQ(f.collected->shutdown_timeout, std::chrono::microseconds::max());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct Collected
 
   // While true, Export waits (a hung exporter) until it turns false.
   bool hold = false;
+  // How long each Export takes at least (a slow exporter).
+  std::chrono::microseconds export_time{0};
 
   std::vector<std::string> Names()
   {
@@ -89,6 +92,7 @@ public:
     {
       collected_->overlapped = true;
     }
+    std::this_thread::sleep_for(collected_->export_time);
     {
       std::unique_lock<std::mutex> lock(collected_->mutex);
       collected_->changed.wait(lock, [&] { return !collected_->hold; });
