@@ -5,51 +5,33 @@
 namespace nerivant::inline v1::sdk::trace
 {
 SimpleSpanProcessor::SimpleSpanProcessor(std::unique_ptr<SpanExporter> &&exporter)
-    : exporter_(std::move(exporter))
+    : simple_(std::move(exporter))
 {
-}
-
-SimpleSpanProcessor::~SimpleSpanProcessor()
-{
-  Shutdown();
 }
 
 std::unique_ptr<Recordable> SimpleSpanProcessor::MakeRecordable() noexcept
 {
-  return exporter_->MakeRecordable();
+  return simple_.exporter().MakeRecordable();
 }
 
 void SimpleSpanProcessor::OnStart(Recordable &, const nerivant::trace::SpanContext &) noexcept {}
 
 void SimpleSpanProcessor::OnEnd(std::unique_ptr<Recordable> &&span) noexcept
 {
-  if (!span || !span->IsSampled())
+  if (span && span->IsSampled())
   {
-    return;
-  }
-  std::unique_ptr<Recordable> batch[] = {std::move(span)};
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!shutdown_)
-  {
-    exporter_->Export(batch);
+    simple_.Export(std::move(span));
   }
 }
 
 bool SimpleSpanProcessor::ForceFlush(Timeout timeout) noexcept
 {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return !shutdown_ && exporter_->ForceFlush(timeout);
+  return simple_.ForceFlush(timeout);
 }
 
 bool SimpleSpanProcessor::Shutdown(Timeout timeout) noexcept
 {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (shutdown_)
-  {
-    return false;
-  }
-  shutdown_ = true;
-  return exporter_->Shutdown(timeout);
+  return simple_.Shutdown(timeout);
 }
 
 std::unique_ptr<SpanProcessor> SimpleSpanProcessorFactory::Create(

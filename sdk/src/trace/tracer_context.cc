@@ -3,41 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "nerivant/sdk/common/deadline.h"
 #include "nerivant/sdk/trace/samplers.h"
 
 namespace nerivant::inline v1::sdk::trace
 {
-namespace
-{
-using Clock   = std::chrono::steady_clock;
-using Timeout = SpanProcessor::Timeout;
-
-// Spreads one timeout over several calls made one after the other.
-class Deadline
-{
-public:
-  explicit Deadline(Timeout timeout)
-      : end_(timeout >= std::chrono::duration_cast<Timeout>(Clock::time_point::max() - Clock::now())
-                 ? Clock::time_point::max()
-                 : Clock::now() + timeout)
-  {
-  }
-
-  Timeout Remaining() const
-  {
-    if (end_ == Clock::time_point::max())
-    {
-      return (Timeout::max)();
-    }
-    const auto now = Clock::now();
-    return now >= end_ ? Timeout::zero() : std::chrono::duration_cast<Timeout>(end_ - now);
-  }
-
-private:
-  Clock::time_point end_;
-};
-}  // namespace
-
 TracerContext::TracerContext(std::vector<std::unique_ptr<SpanProcessor>> &&processors,
                              const sdk::resource::Resource &resource,
                              std::unique_ptr<Sampler> sampler,
@@ -65,13 +35,10 @@ bool TracerContext::ForceFlush(SpanProcessor::Timeout timeout) noexcept
   {
     return false;
   }
-  const Deadline deadline(timeout);
-  bool ok = true;
-  for (const auto &processor : processors_)
-  {
-    ok = processor->ForceFlush(deadline.Remaining()) && ok;
-  }
-  return ok;
+  return common::detail::CallEachWithin(
+      processors_, timeout,
+      [](const std::unique_ptr<SpanProcessor> &processor, SpanProcessor::Timeout left)
+      { return processor->ForceFlush(left); });
 }
 
 bool TracerContext::Shutdown(SpanProcessor::Timeout timeout) noexcept
@@ -80,12 +47,9 @@ bool TracerContext::Shutdown(SpanProcessor::Timeout timeout) noexcept
   {
     return false;
   }
-  const Deadline deadline(timeout);
-  bool ok = true;
-  for (const auto &processor : processors_)
-  {
-    ok = processor->Shutdown(deadline.Remaining()) && ok;
-  }
-  return ok;
+  return common::detail::CallEachWithin(
+      processors_, timeout,
+      [](const std::unique_ptr<SpanProcessor> &processor, SpanProcessor::Timeout left)
+      { return processor->Shutdown(left); });
 }
 }  // namespace nerivant::inline v1::sdk::trace

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 
+#include "nerivant/sdk/common/simple_export.h"
 #include "nerivant/sdk/trace/span_exporter.h"
 #include "nerivant/sdk/trace/span_processor.h"
 
@@ -17,7 +17,6 @@ class SimpleSpanProcessor final : public SpanProcessor
 public:
   // REQUIRES: `exporter` is not null.
   explicit SimpleSpanProcessor(std::unique_ptr<SpanExporter> &&exporter);
-  ~SimpleSpanProcessor() override;
 
   std::unique_ptr<Recordable> MakeRecordable() noexcept override;
   void OnStart(Recordable &span,
@@ -27,9 +26,7 @@ public:
   bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
 
 private:
-  std::unique_ptr<SpanExporter> exporter_;
-  std::mutex mutex_;  // one exporter call at a time
-  bool shutdown_ = false;
+  common::detail::SimpleExporter<Recordable, SpanExporter> simple_;
 };
 
 class SimpleSpanProcessorFactory
