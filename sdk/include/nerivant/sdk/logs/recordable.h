@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "nerivant/logs/log_record.h"
 #include "nerivant/sdk/resource/resource.h"
 
@@ -21,5 +23,11 @@ public:
   virtual void SetResource(const sdk::resource::Resource &resource) noexcept = 0;
   virtual void SetInstrumentationScope(
       const sdk::instrumentationscope::InstrumentationScope &scope) noexcept = 0;
+
+  // How many attributes the logger's limits left out of this record (the
+  // count limit; values cut to the length limit still count as kept). Set
+  // once, just before the record is emitted, and only when some were left
+  // out. Default: ignored, for records that do not report it.
+  virtual void SetDroppedAttributesCount(std::uint32_t /*count*/) noexcept {}
 };
 }  // namespace nerivant::inline v1::sdk::logs
