@@ -10,9 +10,6 @@
 // noisy; the CPU per event is the steadier measure.
 
 #include <benchmark/benchmark.h>
-#include <spdlog/async.h>
-#include <spdlog/sinks/null_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <cstdint>
 #include <memory>
@@ -28,18 +25,20 @@
 #include "nerivant/sdk/logs/batch_log_record_processor.h"
 #include "nerivant/sdk/logs/log_record_data.h"
 #include "nerivant/sdk/logs/logger_provider_factory.h"
+#include "spdlog_reference.h"
 #include "stand_in_builders.h"
 
 namespace
 {
+using nerivant::bench::kMethod;
+using nerivant::bench::kQueueSize;
+using nerivant::bench::kStatus;
+using nerivant::bench::kUser;
+using nerivant::bench::OneAndTwoThreads;
 namespace sdk_logs = nerivant::sdk::logs;
 namespace nostd    = nerivant::nostd;
 namespace config   = nerivant::sdk::configuration;
 using nerivant::logs::Severity;
-
-// Both pipelines queue this many items before they push back (spdlog
-// blocks, the log record processor drops and counts).
-constexpr std::size_t kQueueSize = 8192;
 
 // Accepts every batch and lets the processor destroy it.
 class DiscardingExporter final : public sdk_logs::LogRecordExporter
@@ -100,33 +99,9 @@ Pipeline &WarningsOnly()
   return pipeline;
 }
 
-const std::string kMethod      = "GET";
-const std::string kUser        = "user-4242";
-constexpr std::int64_t kStatus = 200;
-
-// Each pipeline row runs on one and on two threads, timed on the wall clock
-// (items_per_second is the event rate). Registered twice: the CPU column of
-// the first is the CPU of the calling threads, what the application pays;
-// that of the second ("process_time") adds the background thread's work.
-void OneAndTwoThreads(benchmark::internal::Benchmark *benchmark)
-{
-  benchmark->Threads(1)->Threads(2)->UseRealTime();
-}
-
 void BM_SpdlogAsyncLog(benchmark::State &state)
 {
-  static std::shared_ptr<spdlog::logger> logger = []
-  {
-    spdlog::init_thread_pool(kQueueSize, 1);
-    auto sink = std::make_shared<spdlog::sinks::null_sink_mt>();
-    return std::make_shared<spdlog::async_logger>("bench", sink, spdlog::thread_pool(),
-                                                  spdlog::async_overflow_policy::block);
-  }();
-  for (auto _ : state)
-  {
-    logger->info("request http.method={} http.status_code={} user.id={}", kMethod, kStatus, kUser);
-  }
-  state.SetItemsProcessed(state.iterations());
+  nerivant::bench::SpdlogAsyncLine(state);
 }
 BENCHMARK(BM_SpdlogAsyncLog)->Apply(OneAndTwoThreads);
 BENCHMARK(BM_SpdlogAsyncLog)->Apply(OneAndTwoThreads)->MeasureProcessCPUTime();

@@ -14,11 +14,17 @@ struct Entry
   uint64_t token_id;
 };
 
+// The thread-locals on the hot path (every span start reads the current
+// context) use the initial-exec model: one load relative to the thread
+// pointer instead of a call into the dynamic loader. Their few bytes fit the
+// static TLS reserve the loader keeps, even for a library opened at run time.
+#define NRVT_INITIAL_EXEC_TLS __attribute__((tls_model("initial-exec")))
+
 // Set once this thread's stack has been destroyed at thread exit: a token
 // or a reader running later (from another thread-local's destructor) must
 // not touch the dead vector. A plain bool has no destructor, so it stays
 // readable through the whole thread exit.
-thread_local bool stack_destroyed = false;
+thread_local bool stack_destroyed NRVT_INITIAL_EXEC_TLS = false;
 
 struct Stack
 {
@@ -26,14 +32,30 @@ struct Stack
   ~Stack() { stack_destroyed = true; }
 };
 
+// This thread's stack once made; trivially initialised, so reading it needs
+// no guard.
+thread_local Stack *current_stack NRVT_INITIAL_EXEC_TLS = nullptr;
+
+// This thread's stack, made on first use; null once destroyed at thread exit.
 Stack *GetStack() noexcept
 {
   if (stack_destroyed)
   {
     return nullptr;
   }
-  thread_local Stack stack;
-  return &stack;
+  if (current_stack == nullptr)
+  {
+    thread_local Stack stack;
+    current_stack = &stack;
+  }
+  return current_stack;
+}
+
+// This thread's stack for reading and removing: null when nothing was ever
+// attached here, without making one.
+Stack *PeekStack() noexcept
+{
+  return stack_destroyed ? nullptr : current_stack;
 }
 
 // Token ids are unique across threads, so a token can never match an
@@ -52,7 +74,7 @@ Token::~Token()
 
 Context RuntimeContext::GetCurrent() noexcept
 {
-  Stack *stack = GetStack();
+  const Stack *stack = PeekStack();
   if (stack == nullptr || stack->entries.empty())
   {
     return Context{};
@@ -72,7 +94,7 @@ nostd::unique_ptr<Token> RuntimeContext::Attach(const Context &context)
 
 bool RuntimeContext::Detach(Token &token) noexcept
 {
-  Stack *stack = GetStack();
+  Stack *stack = PeekStack();
   if (stack == nullptr)
   {
     return false;

@@ -14,8 +14,7 @@ std::optional<std::string> GzipCompress(std::string_view data)
   }
   z_stream stream{};
   // 15 window bits + 16 asks zlib for a gzip header and trailer.
-  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
-      Z_OK)
+  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
   {
     return std::nullopt;
   }

@@ -115,7 +115,7 @@ std::unique_ptr<LogRecordExporter> LogsBuilderUtils::CreateLogRecordExporter(
     const std::unique_ptr<LogRecordExporterConfiguration> &model)
 {
   return detail::Dispatch<LogRecordExporterDispatcher>(
-      registry, model, "CreateLogRecordExporter() without a log record exporter model");
+      registry, model, "CreateLogRecordExporter() got a null model");
 }
 
 std::unique_ptr<LogRecordProcessor> LogsBuilderUtils::CreateLogRecordProcessor(
@@ -123,7 +123,7 @@ std::unique_ptr<LogRecordProcessor> LogsBuilderUtils::CreateLogRecordProcessor(
     const std::unique_ptr<LogRecordProcessorConfiguration> &model)
 {
   return detail::Dispatch<LogRecordProcessorDispatcher>(
-      registry, model, "CreateLogRecordProcessor() without a log record processor model");
+      registry, model, "CreateLogRecordProcessor() got a null model");
 }
 
 std::unique_ptr<sdk::instrumentationscope::ScopeConfigurator<sdk::logs::LoggerConfig>>
@@ -133,7 +133,7 @@ LogsBuilderUtils::CreateLoggerConfigurator(
 {
   if (!model)
   {
-    throw UnsupportedException("CreateLoggerConfigurator() without a logger configurator model");
+    throw UnsupportedException("CreateLoggerConfigurator() got a null model");
   }
   return CreateTyped(registry->GetLoggerConfiguratorBuilder(), "No builder for LoggerConfigurator",
                      "CreateLoggerConfigurator() using registered builder", model.get());

@@ -4,11 +4,14 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "builder_steps.h"
 #include "nerivant/sdk/configuration/batch_log_record_processor_builder.h"
+#include "nerivant/sdk/configuration/log_record_exporter_configuration_visitor.h"
+#include "nerivant/sdk/configuration/log_record_processor_configuration_visitor.h"
 #include "nerivant/sdk/configuration/logger_configurator_builder.h"
 #include "nerivant/sdk/configuration/logger_provider_builder.h"
 #include "nerivant/sdk/configuration/logs_builder_utils.h"
@@ -27,6 +30,71 @@ using sdk::logs::LoggerConfigurator;
 using sdk::logs::LogRecordExporter;
 using sdk::logs::LogRecordProcessor;
 
+// Names the registry slot whose builder makes a record, for the message
+// that refuses that builder's null product: "<BuilderInterface> returned a
+// null <product>", with " for <name>" for an extension record.
+class SlotNamer final : public LogRecordExporterConfigurationVisitor,
+                        public LogRecordProcessorConfigurationVisitor
+{
+public:
+  void VisitNwpHttp(const NwpHttpLogRecordExporterConfiguration *) override
+  {
+    slot_ = "NwpHttpLogRecordExporterBuilder";
+  }
+  void VisitNwpGrpc(const NwpGrpcLogRecordExporterConfiguration *) override
+  {
+    slot_ = "NwpGrpcLogRecordExporterBuilder";
+  }
+  void VisitNwpFile(const NwpFileLogRecordExporterConfiguration *) override
+  {
+    slot_ = "NwpFileLogRecordExporterBuilder";
+  }
+  void VisitConsole(const ConsoleLogRecordExporterConfiguration *) override
+  {
+    slot_ = "ConsoleLogRecordExporterBuilder";
+  }
+  void VisitExtension(const ExtensionLogRecordExporterConfiguration *model) override
+  {
+    slot_ = "ExtensionLogRecordExporterBuilder";
+    name_ = model->name;
+  }
+  void VisitBatch(const BatchLogRecordProcessorConfiguration *) override
+  {
+    slot_ = "BatchLogRecordProcessorBuilder";
+  }
+  void VisitSimple(const SimpleLogRecordProcessorConfiguration *) override
+  {
+    slot_ = "SimpleLogRecordProcessorBuilder";
+  }
+  void VisitExtension(const ExtensionLogRecordProcessorConfiguration *model) override
+  {
+    slot_ = "ExtensionLogRecordProcessorBuilder";
+    name_ = model->name;
+  }
+
+  template <class Model>
+  std::string Message(const Model &model, const char *product)
+  {
+    model.Accept(this);
+    return slot_ + " returned a null " + product + (name_.empty() ? "" : " for " + name_);
+  }
+
+private:
+  std::string slot_;
+  std::string name_;
+};
+
+// A processor builder got a null exporter: the exporter's builder returned
+// none (named when the record names one), or a program called the
+// processor builder with none.
+template <class Model>
+std::string NullExporterMessage(const Model *model, const char *builder)
+{
+  return model != nullptr && model->exporter
+             ? SlotNamer().Message(*model->exporter, "exporter")
+             : std::string(builder) + "::Build() got a null exporter";
+}
+
 class DefaultBatchLogRecordProcessorBuilder final : public BatchLogRecordProcessorBuilder
 {
 public:
@@ -36,7 +104,7 @@ public:
   {
     if (!exporter)
     {
-      throw UnsupportedException("BatchLogRecordProcessor got a null log record exporter");
+      throw UnsupportedException(NullExporterMessage(model, "BatchLogRecordProcessorBuilder"));
     }
     const auto options =
         detail::BatchOptionsFrom<sdk::logs::BatchLogRecordProcessorOptions>(*model);
@@ -48,12 +116,12 @@ class DefaultSimpleLogRecordProcessorBuilder final : public SimpleLogRecordProce
 {
 public:
   std::unique_ptr<LogRecordProcessor> Build(
-      const SimpleLogRecordProcessorConfiguration *,
+      const SimpleLogRecordProcessorConfiguration *model,
       std::unique_ptr<LogRecordExporter> &&exporter) const override
   {
     if (!exporter)
     {
-      throw UnsupportedException("SimpleLogRecordProcessor got a null log record exporter");
+      throw UnsupportedException(NullExporterMessage(model, "SimpleLogRecordProcessorBuilder"));
     }
     return sdk::logs::SimpleLogRecordProcessorFactory::Create(std::move(exporter));
   }
@@ -125,7 +193,7 @@ public:
     }
     if (model == nullptr)
     {
-      throw UnsupportedException("LoggerProvider has no configuration");
+      throw UnsupportedException("LoggerProviderBuilder::Build() got a null model");
     }
     const Registry *registry = context.registry;
 
@@ -140,7 +208,7 @@ public:
       processors.push_back(LogsBuilderUtils::CreateLogRecordProcessor(registry, record));
       if (!processors.back())
       {
-        throw UnsupportedException("LoggerProvider got a null log record processor");
+        throw UnsupportedException(SlotNamer().Message(*record, "processor"));
       }
     }
 
@@ -162,7 +230,7 @@ public:
     }
     if (!configurator)
     {
-      throw UnsupportedException("LoggerProvider got a null logger configurator");
+      throw UnsupportedException("LoggerConfiguratorBuilder returned a null configurator");
     }
 
     return std::shared_ptr<sdk::logs::LoggerProvider>(sdk::logs::LoggerProviderFactory::Create(

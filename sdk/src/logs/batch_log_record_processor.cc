@@ -76,6 +76,11 @@ bool BatchLogRecordProcessor::Shutdown(Timeout timeout) noexcept
   return batch_.Shutdown(timeout);
 }
 
+void BatchLogRecordProcessor::KeepAlive(std::shared_ptr<const void> owner) noexcept
+{
+  batch_.KeepAlive(std::move(owner));
+}
+
 std::unique_ptr<LogRecordProcessor> BatchLogRecordProcessorFactory::Create(
     std::unique_ptr<LogRecordExporter> &&exporter,
     const BatchLogRecordProcessorOptions &options)

@@ -273,7 +273,7 @@ LoggerContext::LoggerContext(std::vector<std::unique_ptr<LogRecordProcessor>> &&
                              const sdk::resource::Resource &resource,
                              std::unique_ptr<LoggerConfigurator> configurator,
                              const LogRecordLimits &limits)
-    : resource_(resource),
+    : referenced_(std::make_shared<sdk::instrumentationscope::detail::RecordReferences>(resource)),
       configurator_(configurator
                         ? std::move(configurator)
                         : std::make_unique<LoggerConfigurator>(
@@ -283,6 +283,10 @@ LoggerContext::LoggerContext(std::vector<std::unique_ptr<LogRecordProcessor>> &&
 {
   processors_.erase(std::remove(processors_.begin(), processors_.end(), nullptr),
                     processors_.end());
+  for (const auto &processor : processors_)
+  {
+    processor->KeepAlive(referenced_);
+  }
 }
 
 bool LoggerContext::ForceFlush(LogRecordProcessor::Timeout timeout) noexcept
@@ -311,9 +315,9 @@ bool LoggerContext::Shutdown(LogRecordProcessor::Timeout timeout) noexcept
 
 SdkLogger::SdkLogger(std::shared_ptr<LoggerContext> context,
                      std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope)
-    : context_(std::move(context)), scope_(std::move(scope))
+    : context_(std::move(context)), scope_(context_->KeepScope(std::move(scope)))
 {
-  const LoggerConfig &config = context_->configurator().ComputeConfig(*scope_);
+  const LoggerConfig &config = context_->configurator().ComputeConfig(scope_);
   records_                   = config.IsEnabled() && !context_->processors().empty();
   minimum_severity_          = config.GetMinimumSeverity();
   trace_based_               = config.IsTraceBased();
@@ -321,7 +325,7 @@ SdkLogger::SdkLogger(std::shared_ptr<LoggerContext> context,
 
 nostd::string_view SdkLogger::GetName() const noexcept
 {
-  return scope_->GetName();
+  return scope_.GetName();
 }
 
 nostd::unique_ptr<nerivant::logs::LogRecord> SdkLogger::CreateLogRecord() noexcept
@@ -347,7 +351,7 @@ nostd::unique_ptr<nerivant::logs::LogRecord> SdkLogger::CreateLogRecord() noexce
       return nullptr;
     }
     recordable->SetResource(context_->resource());
-    recordable->SetInstrumentationScope(*scope_);
+    recordable->SetInstrumentationScope(scope_);
     return nostd::unique_ptr<nerivant::logs::LogRecord>(
         new SdkLogRecord(this, std::move(recordable), context_->limits()));
   }

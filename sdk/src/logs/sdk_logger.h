@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "nerivant/logs/logger.h"
 #include "nerivant/sdk/instrumentationscope/instrumentation_scope.h"
+#include "nerivant/sdk/instrumentationscope/record_references.h"
 #include "nerivant/sdk/logs/log_record_limits.h"
 #include "nerivant/sdk/logs/log_record_processor.h"
 #include "nerivant/sdk/logs/logger_provider_factory.h"
@@ -17,6 +19,11 @@ namespace nerivant::inline v1::sdk::logs::detail
 {
 // Everything a provider's loggers share. Fixed once constructed (but for
 // the shutdown flag), so any thread may read it without a lock.
+//
+// Records refer to the resource and to their logger's scope without owning
+// them. Both are kept in one shared owner that every processor is given
+// (LogRecordProcessor::KeepAlive), so they outlive an export still running
+// after the context is gone.
 class LoggerContext
 {
 public:
@@ -31,7 +38,7 @@ public:
   {
     return processors_;
   }
-  const sdk::resource::Resource &resource() const noexcept { return resource_; }
+  const sdk::resource::Resource &resource() const noexcept { return referenced_->resource(); }
   const LoggerConfigurator &configurator() const noexcept { return *configurator_; }
   const LogRecordLimits &limits() const noexcept { return limits_; }
 
@@ -41,10 +48,17 @@ public:
   bool Shutdown(LogRecordProcessor::Timeout timeout) noexcept;
   bool IsShutdown() const noexcept { return shutdown_.load(std::memory_order_acquire); }
 
+  // Takes `scope` into the shared owner of what records refer to and
+  // returns it; it stays valid as long as the context and anything its
+  // processors still run. Any thread may call it.
+  const sdk::instrumentationscope::InstrumentationScope &KeepScope(
+      std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope)
+  {
+    return referenced_->KeepScope(std::move(scope));
+  }
+
 private:
-  // Declared first so that it outlives the processors, whose queues may hold
-  // records referring to it.
-  sdk::resource::Resource resource_;
+  const std::shared_ptr<sdk::instrumentationscope::detail::RecordReferences> referenced_;
   std::unique_ptr<LoggerConfigurator> configurator_;
   LogRecordLimits limits_;
   std::vector<std::unique_ptr<LogRecordProcessor>> processors_;
@@ -66,7 +80,7 @@ public:
     return Records() && Admits(severity);
   }
 
-  const sdk::instrumentationscope::InstrumentationScope &scope() const noexcept { return *scope_; }
+  const sdk::instrumentationscope::InstrumentationScope &scope() const noexcept { return scope_; }
 
 private:
   // Whether this logger may emit anything at all now.
@@ -77,7 +91,7 @@ private:
   }
 
   const std::shared_ptr<LoggerContext> context_;
-  const std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope_;
+  const sdk::instrumentationscope::InstrumentationScope &scope_;  // kept by the context
   // From the config of the scope, and false without processors.
   bool records_;
   nerivant::logs::Severity minimum_severity_;

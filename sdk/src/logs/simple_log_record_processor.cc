@@ -5,7 +5,9 @@
 namespace nerivant::inline v1::sdk::logs
 {
 SimpleLogRecordProcessor::SimpleLogRecordProcessor(std::unique_ptr<LogRecordExporter> &&exporter)
-    : simple_(std::move(exporter))
+    : simple_(std::move(exporter),
+              "SimpleLogRecordProcessor: dropping log records that its exporter emits while "
+              "exporting")
 {
 }
 

@@ -5,7 +5,8 @@
 namespace nerivant::inline v1::sdk::trace
 {
 SimpleSpanProcessor::SimpleSpanProcessor(std::unique_ptr<SpanExporter> &&exporter)
-    : simple_(std::move(exporter))
+    : simple_(std::move(exporter),
+              "SimpleSpanProcessor: dropping spans that its exporter ends while exporting")
 {
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -30,11 +31,16 @@ struct CollectedRecords
   std::vector<std::size_t> batch_sizes;
   int force_flushes = 0;
   int shutdowns     = 0;
+  // The timeouts the last ForceFlush and Shutdown received.
+  std::chrono::microseconds flush_timeout{-1};
+  std::chrono::microseconds shutdown_timeout{-1};
   std::atomic<int> in_export{0};
   std::atomic<bool> overlapped{false};
 
   // While true, Export waits (a hung exporter) until it turns false.
   bool hold = false;
+  // How long each Export takes at least (a slow exporter).
+  std::chrono::microseconds export_time{0};
 
   std::size_t Count()
   {
@@ -86,6 +92,7 @@ public:
     {
       collected_->overlapped = true;
     }
+    std::this_thread::sleep_for(collected_->export_time);
     {
       std::unique_lock<std::mutex> lock(collected_->mutex);
       collected_->changed.wait(lock, [&] { return !collected_->hold; });
@@ -100,17 +107,19 @@ public:
     return ExportResult::kSuccess;
   }
 
-  bool ForceFlush(typename Exporter::Timeout) noexcept override
+  bool ForceFlush(typename Exporter::Timeout timeout) noexcept override
   {
     std::lock_guard<std::mutex> lock(collected_->mutex);
     ++collected_->force_flushes;
+    collected_->flush_timeout = timeout;
     return true;
   }
-  bool Shutdown(typename Exporter::Timeout) noexcept override
+  bool Shutdown(typename Exporter::Timeout timeout) noexcept override
   {
     {
       std::lock_guard<std::mutex> lock(collected_->mutex);
       ++collected_->shutdowns;
+      collected_->shutdown_timeout = timeout;
     }
     collected_->changed.notify_all();
     return true;

@@ -381,22 +381,22 @@ TEST(LoggerProviderBuilderTest, NullsAreRefused)
       {"simple gets a null exporter", "simple: {exporter: {console: }}",
        [](ProviderFixture &f)
        { f.registry.SetConsoleLogRecordBuilder(std::make_unique<NullExporter>()); },
-       "SimpleLogRecordProcessor got a null log record exporter"},
+       "ConsoleLogRecordExporterBuilder returned a null exporter"},
       {"batch gets a null exporter", "batch: {exporter: {console: }}",
        [](ProviderFixture &f)
        { f.registry.SetConsoleLogRecordBuilder(std::make_unique<NullExporter>()); },
-       "BatchLogRecordProcessor got a null log record exporter"},
+       "ConsoleLogRecordExporterBuilder returned a null exporter"},
       {"processor builder returns null", "ext: {}",
        [](ProviderFixture &f)
        {
          f.registry.SetExtensionLogRecordProcessorBuilder(
              "ext", std::make_unique<ExtensionProcessorBuilder>(nullptr));
        },
-       "LoggerProvider got a null log record processor"},
+       "ExtensionLogRecordProcessorBuilder returned a null processor for ext"},
       {"configurator builder returns null", "simple: {exporter: {console: }}",
        [](ProviderFixture &f)
        { f.registry.SetLoggerConfiguratorBuilder(std::make_unique<NullConfigurator>()); },
-       "LoggerProvider got a null logger configurator"},
+       "LoggerConfiguratorBuilder returned a null configurator"},
       {"no configurator builder", "simple: {exporter: {console: }}",
        [](ProviderFixture &f) { f.registry.SetLoggerConfiguratorBuilder(nullptr); },
        "No builder for LoggerConfigurator"},
@@ -438,11 +438,11 @@ TEST(LoggerProviderBuilderTest, NullsAreRefused)
                 [&] {
                   builder->Build({&f.registry, &f.resource, nullptr}, nullptr);
                 }),
-            "LoggerProvider has no configuration");
+            "LoggerProviderBuilder::Build() got a null model");
   const std::unique_ptr<LogRecordProcessorConfiguration> no_processor;
   EXPECT_EQ(UnsupportedMessage(
                 [&] { LogsBuilderUtils::CreateLogRecordProcessor(&f.registry, no_processor); }),
-            "CreateLogRecordProcessor() without a log record processor model");
+            "CreateLogRecordProcessor() got a null model");
 }
 
 // The provider built from a file: processors in file order, the

@@ -1,20 +1,26 @@
 // The simple and batch log record processors behind loggers: export at
 // emit without overlapping calls, batch accounting under concurrency,
-// prompt destruction, values made safe, and the environment defaults.
+// prompt destruction, values made safe, an export outliving its provider,
+// an exporter logging through its own provider, and the environment
+// defaults.
 // Several tests run threads. The batching itself is shared with spans and
 // tested in depth there.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../common/reading_exporter.h"
 #include "../configuration/log_capture.h"
 #include "logs_test_helpers.h"
 #include "nerivant/sdk/logs/batch_log_record_processor.h"
@@ -155,6 +161,106 @@ TEST(BatchLogRecordProcessorTest, UnworkableValuesAreMadeSafe)
   f.Emit(1);
   EXPECT_TRUE(f.collected->WaitFor(1));
   EXPECT_TRUE(f.provider->ForceFlush());
+}
+
+using ReadingExporter =
+    nerivant::sdk::common::testing::ReadingExporterFor<LogRecordData, LogRecordExporter>;
+
+// A Shutdown that gives up leaves the export in flight to finish after the
+// provider is gone; the resource and scope its records refer to stay valid
+// until that export has returned.
+TEST(BatchLogRecordProcessorTest, AnExportOutlivingItsProviderReadsValidRecords)
+{
+  auto state = std::make_shared<nerivant::sdk::common::testing::ReadingState>();
+  {
+    auto options           = Options(100, 1, Duration(0));
+    options.export_timeout = Duration(100);
+    std::vector<std::unique_ptr<LogRecordProcessor>> processors;
+    processors.push_back(std::make_unique<BatchLogRecordProcessor>(
+        std::make_unique<ReadingExporter>(state), options));
+    const sdk::resource::Resource resource({}, "https://example.com/schemas/resource");
+    auto provider = LoggerProviderFactory::Create(std::move(processors), resource);
+    provider->GetLogger("a scope whose name is long enough for the heap")
+        ->EmitLogRecord(Severity::kInfo, "in flight");
+    std::unique_lock<std::mutex> lock(state->mutex);
+    ASSERT_TRUE(state->changed.wait_for(lock, 10s, [&] { return state->exporting; }));
+  }  // the provider gives up waiting, and it and its logger are destroyed
+  std::unique_lock<std::mutex> lock(state->mutex);
+  state->go = true;
+  state->changed.notify_all();
+  ASSERT_TRUE(state->changed.wait_for(lock, 10s, [&] { return state->destroyed; }));
+  EXPECT_EQ(state->read, std::vector<std::string>{"a scope whose name is long enough for the heap "
+                                                  "https://example.com/schemas/resource"});
+}
+
+// An exporter whose own work is logged through the provider it exports for
+// emits a record and flushes the provider from inside Export. Nothing waits
+// for the export in progress: ForceFlush returns false at once, and the
+// simple processor drops (and counts) the record instead of exporting into
+// itself.
+TEST(LogRecordProcessorsTest, ExporterLoggingThroughItsOwnProvider)
+{
+  struct Shared
+  {
+    LoggerProvider *provider = nullptr;
+    nostd::shared_ptr<nerivant::logs::Logger> logger;
+    std::atomic<bool> reentered{false};
+    bool flush_result = true;
+  };
+  class SelfLoggingExporter final : public LogRecordExporter
+  {
+  public:
+    SelfLoggingExporter(std::shared_ptr<Shared> shared, std::shared_ptr<Collected> collected)
+        : shared_(std::move(shared)), collecting_(std::move(collected))
+    {
+    }
+    std::unique_ptr<Recordable> MakeRecordable() noexcept override
+    {
+      return collecting_.MakeRecordable();
+    }
+    sdk::common::ExportResult Export(
+        const nostd::span<std::unique_ptr<Recordable>> &records) noexcept override
+    {
+      if (!shared_->reentered.exchange(true))
+      {
+        shared_->logger->EmitLogRecord(Severity::kInfo, "inner");
+        shared_->flush_result = shared_->provider->ForceFlush();
+      }
+      return collecting_.Export(records);
+    }
+    bool ForceFlush(Timeout timeout) noexcept override { return collecting_.ForceFlush(timeout); }
+    bool Shutdown(Timeout timeout) noexcept override { return collecting_.Shutdown(timeout); }
+
+  private:
+    std::shared_ptr<Shared> shared_;
+    CollectingExporter collecting_;
+  };
+
+  for (const bool simple : {true, false})
+  {
+    SCOPED_TRACE(simple ? "simple" : "batch");
+    auto shared    = std::make_shared<Shared>();
+    auto collected = std::make_shared<Collected>();
+    auto exporter  = std::make_unique<SelfLoggingExporter>(shared, collected);
+    std::unique_ptr<LogRecordProcessor> processor =
+        simple ? SimpleLogRecordProcessorFactory::Create(std::move(exporter))
+               : BatchLogRecordProcessorFactory::Create(std::move(exporter),
+                                                        Options(100, 1, Duration(0)));
+    auto *simple_processor = dynamic_cast<SimpleLogRecordProcessor *>(processor.get());
+    auto provider          = LoggerProviderFactory::Create(std::move(processor));
+    shared->provider       = provider.get();
+    shared->logger         = provider->GetLogger("l");
+    shared->logger->EmitLogRecord(Severity::kInfo, "outer");
+    ASSERT_TRUE(collected->WaitFor(1));
+    EXPECT_TRUE(provider->ForceFlush());
+    EXPECT_FALSE(shared->flush_result);
+    EXPECT_EQ(collected->Count(), simple ? 1u : 2u);
+    if (simple_processor != nullptr)
+    {
+      EXPECT_EQ(simple_processor->DroppedRecordCount(), 1u);
+    }
+    shared->logger = nullptr;
+  }
 }
 
 TEST(BatchLogRecordProcessorOptionsTest, DefaultsFromTheEnvironment)

@@ -50,8 +50,10 @@ public:
   void OnEmit(std::unique_ptr<Recordable> &&record) noexcept override;
   bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
   bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
+  void KeepAlive(std::shared_ptr<const void> owner) noexcept override;
 
-  // Records dropped so far because the queue was full.
+  // Records dropped so far: the queue was full, or Shutdown gave up waiting
+  // before they were exported.
   std::uint64_t DroppedRecordCount() const noexcept { return batch_.DroppedCount(); }
   // The options in effect, after unworkable values were made safe.
   const common::BatchExportOptions &options() const noexcept { return batch_.options(); }

@@ -18,8 +18,11 @@ namespace nerivant::inline v1::sdk::logs
 class Recordable : public nerivant::logs::LogRecord
 {
 public:
-  // Both are kept by reference, not copied: the provider owns the resource
-  // and the logger owns the scope, and both outlive every record they make.
+  // The resource and scope outlive every recordable of their logger
+  // provider while the SDK holds it, including an export still running
+  // after the provider is gone, so an implementation may keep references
+  // to them. An exporter that keeps recordables after Export returns copies
+  // what it needs.
   virtual void SetResource(const sdk::resource::Resource &resource) noexcept = 0;
   virtual void SetInstrumentationScope(
       const sdk::instrumentationscope::InstrumentationScope &scope) noexcept = 0;

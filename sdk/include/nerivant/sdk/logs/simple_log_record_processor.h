@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "nerivant/sdk/common/simple_export.h"
@@ -13,6 +14,12 @@ namespace nerivant::inline v1::sdk::logs
 // at once wait for each other. Meant for debugging and tests; in production
 // the batch processor keeps the exporter off the application's threads.
 // After Shutdown, records are dropped. The destructor shuts down.
+//
+// An exporter whose own work is logged through the same provider emits
+// records inside Export, on the exporting thread. Those records are dropped
+// and counted (one Warning line the first time), and ForceFlush and Shutdown
+// called there return false at once: each would otherwise wait for the
+// export that called it.
 class SimpleLogRecordProcessor final : public LogRecordProcessor
 {
 public:
@@ -23,6 +30,10 @@ public:
   void OnEmit(std::unique_ptr<Recordable> &&record) noexcept override;
   bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
   bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
+
+  // Records dropped so far because they were emitted inside this
+  // processor's Export.
+  std::uint64_t DroppedRecordCount() const noexcept { return simple_.DroppedCount(); }
 
 private:
   common::detail::SimpleExporter<Recordable, LogRecordExporter> simple_;

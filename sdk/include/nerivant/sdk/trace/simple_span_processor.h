@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "nerivant/sdk/common/simple_export.h"
@@ -12,6 +13,12 @@ namespace nerivant::inline v1::sdk::trace
 // Calls to the exporter never overlap: spans ended on several threads at
 // once wait for each other. Meant for debugging and tests; in production the
 // batch processor keeps the exporter off the application's threads.
+//
+// An exporter whose own work is traced through the same provider ends spans
+// inside Export, on the exporting thread. Those spans are dropped and
+// counted (one Warning line the first time), and ForceFlush and Shutdown
+// called there return false at once: each would otherwise wait for the
+// export that called it.
 class SimpleSpanProcessor final : public SpanProcessor
 {
 public:
@@ -24,6 +31,9 @@ public:
   void OnEnd(std::unique_ptr<Recordable> &&span) noexcept override;
   bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
   bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
+
+  // Spans dropped so far because they ended inside this processor's Export.
+  std::uint64_t DroppedSpanCount() const noexcept { return simple_.DroppedCount(); }
 
 private:
   common::detail::SimpleExporter<Recordable, SpanExporter> simple_;
