@@ -9,9 +9,6 @@
 // noisy; the CPU per event is the steadier measure.
 
 #include <benchmark/benchmark.h>
-#include <spdlog/async.h>
-#include <spdlog/sinks/null_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <cstdint>
@@ -27,16 +24,18 @@
 #include "nerivant/sdk/trace/span_data.h"
 #include "nerivant/sdk/trace/tracer_provider_factory.h"
 #include "nerivant/trace/span_context_kv_iterable_view.h"
+#include "spdlog_reference.h"
 
 namespace
 {
+using nerivant::bench::kMethod;
+using nerivant::bench::kQueueSize;
+using nerivant::bench::kStatus;
+using nerivant::bench::kUser;
+using nerivant::bench::OneAndTwoThreads;
 namespace sdk_trace = nerivant::sdk::trace;
 namespace trace     = nerivant::trace;
 namespace nostd     = nerivant::nostd;
-
-// Both pipelines queue this many items before they push back (spdlog
-// blocks, the span processor drops and counts).
-constexpr std::size_t kQueueSize = 8192;
 
 // Accepts every batch and lets the processor destroy it.
 class DiscardingExporter final : public sdk_trace::SpanExporter
@@ -98,33 +97,9 @@ Pipeline &RatioMiss()
   return pipeline;
 }
 
-const std::string kMethod      = "GET";
-const std::string kUser        = "user-4242";
-constexpr std::int64_t kStatus = 200;
-
-// Each pipeline row runs on one and on two threads, timed on the wall clock
-// (items_per_second is the event rate). Registered twice: the CPU column of
-// the first is the CPU of the calling threads, what the application pays;
-// that of the second ("process_time") adds the background thread's work.
-void OneAndTwoThreads(benchmark::internal::Benchmark *benchmark)
-{
-  benchmark->Threads(1)->Threads(2)->UseRealTime();
-}
-
 void BM_SpdlogAsyncEvent(benchmark::State &state)
 {
-  static std::shared_ptr<spdlog::logger> logger = []
-  {
-    spdlog::init_thread_pool(kQueueSize, 1);
-    auto sink = std::make_shared<spdlog::sinks::null_sink_mt>();
-    return std::make_shared<spdlog::async_logger>("bench", sink, spdlog::thread_pool(),
-                                                  spdlog::async_overflow_policy::block);
-  }();
-  for (auto _ : state)
-  {
-    logger->info("request http.method={} http.status_code={} user.id={}", kMethod, kStatus, kUser);
-  }
-  state.SetItemsProcessed(state.iterations());
+  nerivant::bench::SpdlogAsyncLine(state);
 }
 BENCHMARK(BM_SpdlogAsyncEvent)->Apply(OneAndTwoThreads);
 BENCHMARK(BM_SpdlogAsyncEvent)->Apply(OneAndTwoThreads)->MeasureProcessCPUTime();

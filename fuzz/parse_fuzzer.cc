@@ -6,16 +6,22 @@
 //    InvalidSchemaException may come out of a question; any other exception
 //    escapes and is reported as a crash.
 // 2. The entry points: YamlConfigurationParser::ParseString, and for every
-//    configuration that results ConfiguredSdk::Create with a registry holding
-//    the default builders, then Install and UnInstall. Neither entry point
-//    may throw, whatever the text, and each gives a null result with exactly
-//    one Error line, or a result and no Error line. ParseStringWithReport
-//    (the lint rules included) may not throw either, and refuses a text
-//    exactly when it reports an error.
+//    configuration that results ConfiguredSdk::Create with the registry an
+//    application would use (every default builder of the three signals),
+//    in-memory exporters in every exporter slot and stand-ins for what does
+//    not ship yet, so that the file's values reach the builders and the SDK
+//    they configure. A built SDK is installed, carries a span, a counter
+//    increment, a histogram record and a log record, and is flushed,
+//    uninstalled and shut down. Neither entry point may throw, whatever the
+//    text, and each gives a null result with exactly one Error line, or a
+//    result and no Error line. ParseStringWithReport (the lint rules
+//    included) may not throw either, and refuses a text exactly when it
+//    reports an error.
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +30,8 @@
 #include <memory>
 #include <string>
 
+#include "nerivant/logs/provider.h"
+#include "nerivant/metrics/provider.h"
 #include "nerivant/sdk/common/global_log_handler.h"
 #include "nerivant/sdk/configuration/configured_sdk.h"
 #include "nerivant/sdk/configuration/document.h"
@@ -31,8 +39,11 @@
 #include "nerivant/sdk/configuration/invalid_schema_exception.h"
 #include "nerivant/sdk/configuration/parse_report.h"
 #include "nerivant/sdk/configuration/registry.h"
+#include "nerivant/sdk/configuration/registry_factory.h"
 #include "nerivant/sdk/configuration/yaml_configuration_parser.h"
 #include "nerivant/sdk/configuration/yaml_document.h"
+#include "nerivant/trace/provider.h"
+#include "stand_in_builders.h"
 
 namespace
 {
@@ -43,11 +54,21 @@ using nerivant::sdk::configuration::InvalidSchemaException;
 using nerivant::sdk::configuration::ParseReport;
 using nerivant::sdk::configuration::ParseStringWithReport;
 using nerivant::sdk::configuration::Registry;
+using nerivant::sdk::configuration::RegistryFactory;
 using nerivant::sdk::configuration::YamlConfigurationParser;
 using nerivant::sdk::configuration::YamlDocument;
 namespace internal_log = nerivant::sdk::common::internal_log;
+namespace testing      = nerivant::sdk::configuration::testing;
 
 const std::string kSource = "fuzz.yaml";
+
+// The extension component name every kind of extension builder is
+// registered under (the dictionary has it).
+const std::string kExtension = "fuzz_extension";
+
+// A flush or shutdown waits at most this long, well within the fuzzer's
+// per-input timeout, whatever timeouts the text asks for.
+constexpr std::chrono::milliseconds kFlushTimeout(200);
 
 // Visiting stops after this many nodes: aliases may legitimately expand a
 // small text to many nodes, and the fuzzer is after variety, not volume.
@@ -77,6 +98,58 @@ public:
 };
 
 CountingLogHandler *g_log = nullptr;
+
+// The registry every configuration is built with, and where its exporters
+// send what they receive (emptied after each input).
+struct Builders
+{
+  Builders() : registry(RegistryFactory::Create())
+  {
+    testing::CollectEveryExporter(registry.get(), &destinations);
+    testing::RegisterStandIns(registry.get(), &destinations, {kExtension});
+  }
+  void ClearDestinations()
+  {
+    for (auto &[name, store] : destinations.spans)
+    {
+      store->Clear();
+    }
+    for (auto &[name, store] : destinations.metrics)
+    {
+      store->Clear();
+    }
+    for (auto &[name, store] : destinations.logs)
+    {
+      store->Clear();
+    }
+  }
+  testing::Destinations destinations;
+  std::shared_ptr<Registry> registry;
+};
+Builders *g_builders = nullptr;
+
+// A span, a counter increment, a histogram record and a log record through
+// the process-wide providers, so that samplers, limits, views, configurators
+// and processors built from the text run.
+void EmitOneOfEach()
+{
+  auto span = nerivant::trace::Provider::GetTracerProvider()
+                  ->GetTracer("fuzz.scope", "1.0")
+                  ->StartSpan("fuzz span");
+  span->SetAttribute("fuzz.key", "a value of some length");
+  span->SetAttribute("fuzz.count", 3);
+  span->AddEvent("fuzz event");
+  span->End();
+
+  auto meter = nerivant::metrics::Provider::GetMeterProvider()->GetMeter("fuzz.scope", "1.0");
+  meter->CreateUInt64Counter("fuzz.counter")->Add(3, {{"fuzz.key", "a"}});
+  meter->CreateDoubleHistogram("fuzz.histogram")->Record(2.5, {{"fuzz.key", "a"}});
+
+  nerivant::logs::Provider::GetLoggerProvider()
+      ->GetLogger("fuzz.scope", "1.0")
+      ->EmitLogRecord(nerivant::logs::Severity::kWarn, "fuzz log",
+                      {{"fuzz.key", "a value of some length"}, {"fuzz.count", 3}});
+}
 
 // Error lines logged by `call`, with the level admitting Error lines only.
 template <class Call>
@@ -230,13 +303,18 @@ void CheckEntryPoints(const std::string &content)
     return;
   }
   std::unique_ptr<ConfiguredSdk> sdk;
-  errors = ErrorLinesOf([&] { sdk = ConfiguredSdk::Create(std::make_shared<Registry>(), model); });
+  errors = ErrorLinesOf([&] { sdk = ConfiguredSdk::Create(g_builders->registry, model); });
   CheckOutcome(sdk == nullptr, errors, "ConfiguredSdk::Create");
   if (sdk)
   {
     sdk->Install();
+    EmitOneOfEach();
+    (void)sdk->ForceFlush(kFlushTimeout);
     sdk->UnInstall();
+    (void)sdk->Shutdown(kFlushTimeout);
+    sdk.reset();
   }
+  g_builders->ClearDestinations();
 }
 }  // namespace
 
@@ -245,6 +323,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
   auto handler = std::make_shared<CountingLogHandler>();
   g_log        = handler.get();
   internal_log::GlobalLogHandler::SetLogHandler(handler);
+  g_builders = new Builders();
 
   // Variables the dictionary names, so that substitution inside the text
   // reaches values of every kind, including one that looks like an

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "console_text.h"
 #include "nerivant/sdk/configuration/console_push_metric_exporter_builder.h"
 #include "nerivant/sdk/configuration/console_push_metric_exporter_configuration.h"
 #include "nerivant/sdk/configuration/metrics_builder_utils.h"
@@ -45,53 +46,6 @@ void PrintTime(std::ostream &out, std::chrono::system_clock::time_point time)
       << (millis < 0 ? millis + 1000 : millis) << std::setfill(' ') << 'Z';
 }
 
-template <class T>
-void PrintScalar(std::ostream &out, const T &value)
-{
-  if constexpr (std::is_same_v<T, bool>)
-  {
-    out << (value ? "true" : "false");
-  }
-  else if constexpr (std::is_same_v<T, std::string>)
-  {
-    out << std::quoted(value);
-  }
-  else if constexpr (std::is_same_v<T, uint8_t>)
-  {
-    out << static_cast<unsigned>(value);
-  }
-  else
-  {
-    out << value;
-  }
-}
-
-void PrintValue(std::ostream &out, const sdk::common::OwnedAttributeValue &value)
-{
-  nostd::visit(
-      [&out](const auto &v)
-      {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (requires { v.begin(); } && !std::is_same_v<T, std::string>)
-        {
-          out << '[';
-          bool first = true;
-          for (const auto &element : v)
-          {
-            out << (first ? "" : ", ");
-            PrintScalar(out, static_cast<typename T::value_type>(element));
-            first = false;
-          }
-          out << ']';
-        }
-        else
-        {
-          PrintScalar(out, v);
-        }
-      },
-      value);
-}
-
 // Sorted by key, so that equal sets print alike.
 void PrintAttributes(std::ostream &out, const sdk::common::AttributeMap &attributes)
 {
@@ -106,7 +60,7 @@ void PrintAttributes(std::ostream &out, const sdk::common::AttributeMap &attribu
   for (std::size_t i = 0; i < entries.size(); ++i)
   {
     out << (i == 0 ? "" : ", ") << entries[i]->first << '=';
-    PrintValue(out, entries[i]->second);
+    detail::PrintValue(out, entries[i]->second);
   }
   out << '}';
 }

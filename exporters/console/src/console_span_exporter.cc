@@ -1,34 +1,19 @@
 #include "nerivant/exporters/console/console_span_exporter.h"
 
-#include <time.h>
-
-#include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <type_traits>
-#include <variant>
 
+#include "console_text.h"
 #include "nerivant/sdk/configuration/console_span_exporter_builder.h"
 #include "nerivant/sdk/configuration/registry.h"
-#include "nerivant/sdk/instrumentationscope/instrumentation_scope.h"
 #include "nerivant/sdk/trace/span_data.h"
 
 namespace nerivant::inline v1::exporter::console
 {
 namespace
 {
-using sdk::common::OwnedAttributeValue;
 using sdk::trace::SpanData;
-
-template <class Id>
-std::string Hex(const Id &id)
-{
-  char text[2 * Id::kSize];
-  id.ToLowerBase16(nostd::span<char, 2 * Id::kSize>(text, sizeof text));
-  return std::string(text, sizeof text);
-}
 
 const char *KindName(nerivant::trace::SpanKind kind)
 {
@@ -62,85 +47,6 @@ const char *StatusName(nerivant::trace::StatusCode code)
   return "unknown";
 }
 
-// "2024-06-11T10:00:00.123456789Z"
-std::string Utc(std::chrono::system_clock::time_point time)
-{
-  const auto since_epoch = time.time_since_epoch();
-  auto seconds           = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
-  auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - seconds);
-  if (nanos.count() < 0)
-  {
-    seconds -= std::chrono::seconds(1);
-    nanos += std::chrono::seconds(1);
-  }
-  const std::time_t whole = static_cast<std::time_t>(seconds.count());
-  std::tm parts{};
-  ::gmtime_r(&whole, &parts);
-  char text[64];
-  const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
-  char fraction[16];
-  std::snprintf(fraction, sizeof fraction, ".%09lldZ", static_cast<long long>(nanos.count()));
-  return std::string(text, length) + fraction;
-}
-
-void PrintScalar(std::ostream &out, const std::string &value)
-{
-  out << '"' << value << '"';
-}
-template <class T>
-void PrintScalar(std::ostream &out, const T &value)
-{
-  if constexpr (std::is_same_v<T, bool>)
-  {
-    out << (value ? "true" : "false");
-  }
-  else if constexpr (std::is_same_v<T, std::uint8_t>)
-  {
-    out << static_cast<unsigned>(value);
-  }
-  else
-  {
-    out << value;
-  }
-}
-
-void PrintValue(std::ostream &out, const OwnedAttributeValue &value)
-{
-  std::visit(
-      [&](const auto &v)
-      {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::string> || std::is_arithmetic_v<T>)
-        {
-          PrintScalar(out, v);
-        }
-        else
-        {
-          out << '[';
-          bool first = true;
-          for (const auto &element : v)
-          {
-            out << (first ? "" : ", ");
-            first = false;
-            PrintScalar(out, static_cast<typename T::value_type>(element));
-          }
-          out << ']';
-        }
-      },
-      value);
-}
-
-template <class Attributes>
-void PrintAttributes(std::ostream &out, const Attributes &attributes, const char *indent)
-{
-  for (const auto &[key, value] : attributes)
-  {
-    out << indent << key << ": ";
-    PrintValue(out, value);
-    out << '\n';
-  }
-}
-
 void PrintDropped(std::ostream &out, const char *what, std::uint32_t count, const char *indent)
 {
   if (count > 0)
@@ -154,10 +60,11 @@ std::string Block(const SpanData &span)
   std::ostringstream out;
   out << "{\n";
   out << "  name          : " << span.GetName() << '\n';
-  out << "  trace_id      : " << Hex(span.GetTraceId()) << '\n';
-  out << "  span_id       : " << Hex(span.GetSpanId()) << '\n';
+  out << "  trace_id      : " << detail::Hex(span.GetTraceId()) << '\n';
+  out << "  span_id       : " << detail::Hex(span.GetSpanId()) << '\n';
   out << "  parent_span_id: "
-      << (span.GetParentSpanId().IsValid() ? Hex(span.GetParentSpanId()) : std::string("none"))
+      << (span.GetParentSpanId().IsValid() ? detail::Hex(span.GetParentSpanId())
+                                           : std::string("none"))
       << '\n';
   const auto &state = span.GetSpanContext().trace_state();
   if (!state->Empty())
@@ -166,7 +73,7 @@ std::string Block(const SpanData &span)
   }
   out << "  sampled       : " << (span.GetSpanContext().IsSampled() ? "true" : "false") << '\n';
   out << "  kind          : " << KindName(span.GetSpanKind()) << '\n';
-  out << "  start         : " << Utc(span.GetStartTime()) << '\n';
+  out << "  start         : " << detail::Utc(span.GetStartTime()) << '\n';
   out << "  duration      : " << span.GetDuration().count() << " ns\n";
   out << "  status        : " << StatusName(span.GetStatus());
   if (!span.GetStatusDescription().empty())
@@ -175,44 +82,26 @@ std::string Block(const SpanData &span)
   }
   out << '\n';
   out << "  attributes    :\n";
-  PrintAttributes(out, span.GetAttributes(), "    ");
+  detail::PrintAttributeLines(out, span.GetAttributes(), "    ");
   PrintDropped(out, "attributes", span.GetDroppedAttributesCount(), "    ");
   out << "  events        :\n";
   for (const auto &event : span.GetEvents())
   {
-    out << "    " << event.name << " at " << Utc(event.timestamp) << '\n';
-    PrintAttributes(out, event.attributes, "      ");
+    out << "    " << event.name << " at " << detail::Utc(event.timestamp) << '\n';
+    detail::PrintAttributeLines(out, event.attributes, "      ");
     PrintDropped(out, "attributes", event.dropped_attributes_count, "      ");
   }
   PrintDropped(out, "events", span.GetDroppedEventsCount(), "    ");
   out << "  links         :\n";
   for (const auto &link : span.GetLinks())
   {
-    out << "    trace_id " << Hex(link.span_context.trace_id()) << " span_id "
-        << Hex(link.span_context.span_id()) << '\n';
-    PrintAttributes(out, link.attributes, "      ");
+    out << "    trace_id " << detail::Hex(link.span_context.trace_id()) << " span_id "
+        << detail::Hex(link.span_context.span_id()) << '\n';
+    detail::PrintAttributeLines(out, link.attributes, "      ");
     PrintDropped(out, "attributes", link.dropped_attributes_count, "      ");
   }
   PrintDropped(out, "links", span.GetDroppedLinksCount(), "    ");
-  if (const auto *scope = span.GetInstrumentationScope())
-  {
-    out << "  scope         : " << scope->GetName();
-    if (!scope->GetVersion().empty())
-    {
-      out << ' ' << scope->GetVersion();
-    }
-    if (!scope->GetSchemaURL().empty())
-    {
-      out << " (" << scope->GetSchemaURL() << ')';
-    }
-    out << '\n';
-    PrintAttributes(out, scope->GetAttributes(), "    ");
-  }
-  if (const auto *resource = span.GetResource())
-  {
-    out << "  resource      :\n";
-    PrintAttributes(out, resource->GetAttributes(), "    ");
-  }
+  detail::PrintScopeAndResource(out, span.GetInstrumentationScope(), span.GetResource(), 14);
   out << "}\n";
   return out.str();
 }
@@ -240,43 +129,17 @@ std::unique_ptr<sdk::trace::Recordable> ConsoleSpanExporter::MakeRecordable() no
 sdk::common::ExportResult ConsoleSpanExporter::Export(
     const nostd::span<std::unique_ptr<sdk::trace::Recordable>> &spans) noexcept
 {
-  try
-  {
-    std::string text;
-    for (const auto &span : spans)
-    {
-      if (const auto *data = dynamic_cast<const SpanData *>(span.get()))
-      {
-        text += Block(*data);
-      }
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (shutdown_)
-    {
-      return sdk::common::ExportResult::kFailure;
-    }
-    out_ << text << std::flush;
-    return out_ ? sdk::common::ExportResult::kSuccess : sdk::common::ExportResult::kFailure;
-  }
-  catch (...)
-  {
-    return sdk::common::ExportResult::kFailure;
-  }
+  return detail::WriteBlocks<SpanData>(out_, mutex_, shutdown_, spans, Block);
 }
 
 bool ConsoleSpanExporter::ForceFlush(Timeout) noexcept
 {
-  std::lock_guard<std::mutex> lock(mutex_);
-  out_.flush();
-  return !shutdown_;
+  return detail::FlushStream(out_, mutex_, shutdown_);
 }
 
 bool ConsoleSpanExporter::Shutdown(Timeout) noexcept
 {
-  std::lock_guard<std::mutex> lock(mutex_);
-  out_.flush();
-  shutdown_ = true;
-  return true;
+  return detail::ShutdownStream(out_, mutex_, shutdown_);
 }
 
 std::unique_ptr<sdk::trace::SpanExporter> ConsoleSpanExporterFactory::Create()

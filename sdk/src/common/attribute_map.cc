@@ -1,5 +1,6 @@
 #include "nerivant/sdk/common/attribute_map.h"
 
+#include <tuple>
 #include <type_traits>
 
 namespace nerivant::inline v1::sdk::common
@@ -53,6 +54,41 @@ void AssignOwnedAttributeValue(OwnedAttributeValue &target,
                                const nerivant::common::AttributeValue &value)
 {
   nostd::visit(Assigner{target}, value);
+}
+
+void SetOrderedAttribute(OrderedAttributes &attributes,
+                         nostd::string_view key,
+                         const nerivant::common::AttributeValue &value)
+{
+  for (auto &[existing_key, existing_value] : attributes)
+  {
+    if (existing_key == key)
+    {
+      AssignOwnedAttributeValue(existing_value, value);
+      return;
+    }
+  }
+  if (attributes.empty())
+  {
+    attributes.reserve(8);  // one allocation for the usual few attributes
+  }
+  auto &added = attributes.emplace_back(std::piecewise_construct,
+                                        std::forward_as_tuple(key.data(), key.size()),
+                                        std::forward_as_tuple());
+  AssignOwnedAttributeValue(added.second, value);
+}
+
+const OwnedAttributeValue *FindOrderedAttribute(const OrderedAttributes &attributes,
+                                                nostd::string_view key) noexcept
+{
+  for (const auto &[existing_key, value] : attributes)
+  {
+    if (existing_key == key)
+    {
+      return &value;
+    }
+  }
+  return nullptr;
 }
 
 AttributeMap::AttributeMap(const nerivant::common::KeyValueIterable &attributes)

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "nerivant/sdk/common/env_variables.h"
 #include "nerivant/sdk/common/global_log_handler.h"
 
 namespace nerivant::inline v1::sdk::common::detail
@@ -115,6 +116,18 @@ private:
   std::size_t size_ = 0;
 };
 }  // namespace
+
+std::size_t BatchCountFromEnv(const char *name, std::size_t fallback)
+{
+  const std::uint64_t value = GetUnsignedEnvironmentVariable(name, fallback);
+  return value > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(value);
+}
+
+BatchExportOptions::Duration BatchDurationFromEnv(const char *name,
+                                                  BatchExportOptions::Duration fallback)
+{
+  return BatchExportOptions::Duration(GetUnsignedEnvironmentVariable(name, fallback.count()));
+}
 
 struct BatchExportWorker::State
 {

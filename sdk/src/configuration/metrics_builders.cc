@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "builder_steps.h"
 #include "nerivant/sdk/common/global_log_handler.h"
-#include "nerivant/sdk/configuration/match_name_pattern.h"
 #include "nerivant/sdk/configuration/meter_configurator_builder.h"
 #include "nerivant/sdk/configuration/meter_provider_builder.h"
 #include "nerivant/sdk/configuration/metrics_builder_utils.h"
@@ -59,15 +59,8 @@ public:
   std::unique_ptr<MeterConfigurator> Build(
       const MeterConfiguratorConfiguration *model) const override
   {
-    MeterConfigurator::Builder builder(ConfigOf(model->default_config));
-    for (const MeterMatcherAndConfigConfiguration &entry : model->meters)
-    {
-      builder.AddCondition(
-          [pattern = entry.name](const sdk::instrumentationscope::InstrumentationScope &scope)
-          { return MatchNamePattern(pattern, scope.GetName()); },
-          ConfigOf(entry.config));
-    }
-    return std::make_unique<MeterConfigurator>(builder.Build());
+    return detail::MakePatternConfigurator<sdk::metrics::MeterConfig>(model->default_config,
+                                                                      model->meters, ConfigOf);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "builder_steps.h"
 #include "nerivant/sdk/common/global_log_handler.h"
 #include "nerivant/sdk/configuration/always_off_sampler_configuration.h"
 #include "nerivant/sdk/configuration/always_on_sampler_configuration.h"
@@ -39,6 +40,10 @@ namespace nerivant::inline v1::sdk::configuration
 {
 namespace
 {
+using detail::CreateNamed;
+using detail::CreateTyped;
+using detail::Dispatch;
+using detail::Require;
 using sdk::trace::ComposableSampler;
 using sdk::trace::Sampler;
 using sdk::trace::SpanExporter;
@@ -51,45 +56,6 @@ constexpr std::uint64_t kMaxComposableDepth = 10;
 const AlwaysOnSamplerConfiguration kDefaultAlwaysOn;
 const AlwaysOffSamplerConfiguration kDefaultAlwaysOff;
 const ComposableAlwaysOnSamplerConfiguration kDefaultComposableAlwaysOn;
-
-// The builder `builder`, or an UnsupportedException with `missing`.
-template <class Builder>
-const Builder &Require(const Builder *builder, const char *missing)
-{
-  if (builder == nullptr)
-  {
-    throw UnsupportedException(missing);
-  }
-  return *builder;
-}
-
-// One typed create step: the slot's builder, the Debug line, the build.
-template <class Builder, class Model, class... Parts>
-auto CreateTyped(const Builder *builder,
-                 const char *missing,
-                 const char *debug_line,
-                 const Model *model,
-                 Parts &&...parts)
-{
-  const Builder &found = Require(builder, missing);
-  NRVT_LOG_DEBUG(debug_line);
-  return found.Build(model, std::forward<Parts>(parts)...);
-}
-
-// One extension create step: the builder registered under the record's name.
-template <class Builder, class Model>
-auto CreateNamed(const Builder *builder,
-                 const char *missing_prefix,
-                 const char *debug_prefix,
-                 const Model *model)
-{
-  if (builder == nullptr)
-  {
-    throw UnsupportedException(missing_prefix + model->name);
-  }
-  NRVT_LOG_DEBUG(debug_prefix << model->name);
-  return builder->Build(model);
-}
 
 std::unique_ptr<Sampler> CreateAlwaysOffSampler(const Registry *registry,
                                                 const AlwaysOffSamplerConfiguration *model)
@@ -575,20 +541,6 @@ private:
   std::string slot;
   std::string name;
 };
-
-// Dispatches `model` to a fresh visitor of type Visitor and returns its
-// result; a null model is refused with `missing`.
-template <class Visitor, class Model>
-auto Dispatch(const Registry *registry, const std::unique_ptr<Model> &model, const char *missing)
-{
-  if (!model)
-  {
-    throw UnsupportedException(missing);
-  }
-  Visitor visitor(registry);
-  model->Accept(&visitor);
-  return std::move(visitor.result);
-}
 }  // namespace
 
 std::string NullProductMessage(const SamplerConfiguration &model)

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "builder_steps.h"
 #include "composable_sampler_builders.h"
 #include "nerivant/sdk/configuration/always_off_sampler_configuration.h"
 #include "nerivant/sdk/configuration/always_on_sampler_configuration.h"
-#include "nerivant/sdk/configuration/match_name_pattern.h"
 #include "nerivant/sdk/configuration/parent_based_sampler_configuration.h"
 #include "nerivant/sdk/configuration/trace_builder_utils.h"
 #include "nerivant/sdk/configuration/unsupported_exception.h"
@@ -175,13 +175,7 @@ public:
     {
       throw UnsupportedException(NullExporterMessage(model, "BatchSpanProcessorBuilder"));
     }
-    // The configuration's values (the parser's defaults included) always
-    // win over the environment.
-    sdk::trace::BatchSpanProcessorOptions options;
-    options.max_queue_size = model->max_queue_size;
-    options.schedule_delay = sdk::common::BatchExportOptions::Duration(model->schedule_delay);
-    options.export_timeout = sdk::common::BatchExportOptions::Duration(model->export_timeout);
-    options.max_export_batch_size = model->max_export_batch_size;
+    const auto options = detail::BatchOptionsFrom<sdk::trace::BatchSpanProcessorOptions>(*model);
     return sdk::trace::BatchSpanProcessorFactory::Create(std::move(exporter), options);
   }
 };
@@ -212,15 +206,8 @@ public:
   std::unique_ptr<TracerConfigurator> Build(
       const TracerConfiguratorConfiguration *model) const override
   {
-    TracerConfigurator::Builder builder(ToTracerConfig(model->default_config));
-    for (const auto &entry : model->tracers)
-    {
-      builder.AddCondition(
-          [pattern = entry.name](const sdk::instrumentationscope::InstrumentationScope &scope)
-          { return MatchNamePattern(pattern, scope.GetName()); },
-          ToTracerConfig(entry.config));
-    }
-    return std::make_unique<TracerConfigurator>(builder.Build());
+    return detail::MakePatternConfigurator<sdk::trace::TracerConfig>(
+        model->default_config, model->tracers, ToTracerConfig);
   }
 };
 

@@ -4,9 +4,9 @@
 #include <exception>
 #include <utility>
 
-#include "deadline.h"
 #include "meter.h"
 #include "nerivant/metrics/noop_meter.h"
+#include "nerivant/sdk/common/deadline.h"
 #include "nerivant/sdk/common/global_log_handler.h"
 #include "nerivant/sdk/metrics/meter_provider.h"
 
@@ -220,13 +220,9 @@ bool MeterContext::ForceFlush(Timeout timeout) noexcept
       readers.push_back(entry->reader);
     }
   }
-  const auto deadline = detail::DeadlineAfter(timeout);
-  bool ok             = true;
-  for (const auto &reader : readers)
-  {
-    ok = reader->ForceFlush(detail::Remaining<Timeout>(deadline)) && ok;
-  }
-  return ok;
+  return common::detail::CallEachWithin(readers, timeout,
+                                        [](const std::shared_ptr<MetricReader> &reader,
+                                           Timeout left) { return reader->ForceFlush(left); });
 }
 
 bool MeterContext::Shutdown(Timeout timeout) noexcept
@@ -246,15 +242,15 @@ bool MeterContext::Shutdown(Timeout timeout) noexcept
       readers.push_back(entry.get());
     }
   }
-  const auto deadline = detail::DeadlineAfter(timeout);
-  bool ok             = true;
-  for (ReaderEntry *entry : readers)
-  {
-    ok = entry->reader->Shutdown(detail::Remaining<Timeout>(deadline)) && ok;
-    // A reader the application keeps must not reach this context later.
-    entry->reader->SetMetricProducer(nullptr);
-  }
-  return ok;
+  return common::detail::CallEachWithin(readers, timeout,
+                                        [](ReaderEntry *entry, Timeout left)
+                                        {
+                                          const bool ok = entry->reader->Shutdown(left);
+                                          // A reader the application keeps must
+                                          // not reach this context later.
+                                          entry->reader->SetMetricProducer(nullptr);
+                                          return ok;
+                                        });
 }
 
 std::unique_ptr<MeterContext> MeterContextFactory::Create(

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "deadline.h"
+#include "nerivant/sdk/common/deadline.h"
 #include "nerivant/sdk/common/global_log_handler.h"
 
 namespace nerivant::inline v1::sdk::metrics
@@ -15,10 +15,10 @@ constexpr std::chrono::milliseconds kDefaultInterval{60000};
 template <class Done>
 bool WaitUntil(std::condition_variable &condition,
                std::unique_lock<std::mutex> &lock,
-               detail::SteadyTime deadline,
+               common::detail::SteadyTime deadline,
                Done done)
 {
-  if (deadline == detail::SteadyTime::max())
+  if (deadline == common::detail::SteadyTime::max())
   {
     condition.wait(lock, done);
     return true;
@@ -90,7 +90,7 @@ AggregationType PeriodicExportingMetricReader::GetDefaultAggregationType(
 void PeriodicExportingMetricReader::Run() noexcept
 {
   std::unique_lock<std::mutex> lock(mutex_);
-  detail::SteadyTime next = detail::DeadlineAfter(interval_);
+  common::detail::SteadyTime next = common::detail::DeadlineAfter(interval_);
   while (!stop_)
   {
     WaitUntil(wake_, lock, next, [this] { return stop_ || flush_requested_ > flush_done_; });
@@ -109,7 +109,7 @@ void PeriodicExportingMetricReader::Run() noexcept
       last_export_ok_ = ok;
     }
     done_.notify_all();
-    next = detail::DeadlineAfter(interval_);
+    next = common::detail::DeadlineAfter(interval_);
   }
 }
 
@@ -143,7 +143,7 @@ bool PeriodicExportingMetricReader::CollectAndExport() noexcept
 
 bool PeriodicExportingMetricReader::OnForceFlush(Timeout timeout) noexcept
 {
-  const detail::SteadyTime deadline = detail::DeadlineAfter(timeout);
+  const common::detail::SteadyTime deadline = common::detail::DeadlineAfter(timeout);
   if (!worker_.joinable() || std::this_thread::get_id() == worker_.get_id())
   {
     // No thread to ask (no exporter), or asked from inside an export.
@@ -164,12 +164,12 @@ bool PeriodicExportingMetricReader::OnForceFlush(Timeout timeout) noexcept
   }
   const bool ok = last_export_ok_;
   lock.unlock();
-  return ok && exporter_->ForceFlush(detail::Remaining<Timeout>(deadline));
+  return ok && exporter_->ForceFlush(common::detail::Remaining<Timeout>(deadline));
 }
 
 bool PeriodicExportingMetricReader::OnShutdown(Timeout timeout) noexcept
 {
-  const detail::SteadyTime deadline = detail::DeadlineAfter(timeout);
+  const common::detail::SteadyTime deadline = common::detail::DeadlineAfter(timeout);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -185,7 +185,7 @@ bool PeriodicExportingMetricReader::OnShutdown(Timeout timeout) noexcept
     return false;
   }
   const bool exported = CollectAndExport();
-  return exporter_->Shutdown(detail::Remaining<Timeout>(deadline)) && exported;
+  return exporter_->Shutdown(common::detail::Remaining<Timeout>(deadline)) && exported;
 }
 
 std::unique_ptr<MetricReader> PeriodicExportingMetricReaderFactory::Create(

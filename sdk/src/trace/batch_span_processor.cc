@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "nerivant/sdk/common/env_variables.h"
-
 namespace nerivant::inline v1::sdk::trace
 {
 namespace batch_span_processor_options_env
@@ -11,39 +9,30 @@ namespace batch_span_processor_options_env
 namespace
 {
 const common::BatchExportOptions kDefaults;
-
-common::BatchExportOptions::Duration DurationFromEnv(const char *name,
-                                                     common::BatchExportOptions::Duration fallback)
-{
-  return common::BatchExportOptions::Duration(
-      common::GetUnsignedEnvironmentVariable(name, fallback.count()));
-}
-
-std::size_t CountFromEnv(const char *name, std::size_t fallback)
-{
-  const std::uint64_t value = common::GetUnsignedEnvironmentVariable(name, fallback);
-  return value > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(value);
-}
 }  // namespace
 
 std::size_t GetMaxQueueSizeFromEnv()
 {
-  return CountFromEnv("NRVT_BATCH_SPAN_MAX_QUEUE_SIZE", kDefaults.max_queue_size);
+  return common::detail::BatchCountFromEnv("NRVT_BATCH_SPAN_MAX_QUEUE_SIZE",
+                                           kDefaults.max_queue_size);
 }
 
 common::BatchExportOptions::Duration GetScheduleDelayFromEnv()
 {
-  return DurationFromEnv("NRVT_BATCH_SPAN_SCHEDULE_DELAY", kDefaults.schedule_delay);
+  return common::detail::BatchDurationFromEnv("NRVT_BATCH_SPAN_SCHEDULE_DELAY",
+                                              kDefaults.schedule_delay);
 }
 
 common::BatchExportOptions::Duration GetExportTimeoutFromEnv()
 {
-  return DurationFromEnv("NRVT_BATCH_SPAN_EXPORT_TIMEOUT", kDefaults.export_timeout);
+  return common::detail::BatchDurationFromEnv("NRVT_BATCH_SPAN_EXPORT_TIMEOUT",
+                                              kDefaults.export_timeout);
 }
 
 std::size_t GetMaxExportBatchSizeFromEnv()
 {
-  return CountFromEnv("NRVT_BATCH_SPAN_MAX_EXPORT_BATCH_SIZE", kDefaults.max_export_batch_size);
+  return common::detail::BatchCountFromEnv("NRVT_BATCH_SPAN_MAX_EXPORT_BATCH_SIZE",
+                                           kDefaults.max_export_batch_size);
 }
 }  // namespace batch_span_processor_options_env
 

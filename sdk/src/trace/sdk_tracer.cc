@@ -6,9 +6,9 @@
 
 #include "consistent_probability.h"
 #include "nerivant/context/runtime_context.h"
+#include "nerivant/sdk/common/block_cache.h"
 #include "nerivant/trace/default_span.h"
 #include "nerivant/trace/span_in_context.h"
-#include "span_memory.h"
 
 namespace nerivant::inline v1::sdk::trace::detail
 {
@@ -147,7 +147,7 @@ SpanContext ParentOf(const nerivant::trace::StartSpanOptions &options) noexcept
 nostd::shared_ptr<nerivant::trace::Span> NonRecordingSpan(const SpanContext &parent)
 {
   return std::allocate_shared<nerivant::trace::DefaultSpan>(
-      SpanAllocator<nerivant::trace::DefaultSpan>(), parent);
+      sdk::common::detail::CachedAllocator<nerivant::trace::DefaultSpan>(), parent);
 }
 
 template <class Clock>
@@ -232,9 +232,9 @@ nostd::shared_ptr<nerivant::trace::Span> SdkTracer::StartSpan(
     {
       return NonRecordingSpan(span_context);
     }
-    return std::allocate_shared<RecordingSpan>(SpanAllocator<RecordingSpan>(), shared_from_this(),
-                                               span_context, parent, name, attributes, links,
-                                               options, result);
+    return std::allocate_shared<RecordingSpan>(
+        sdk::common::detail::CachedAllocator<RecordingSpan>(), shared_from_this(), span_context,
+        parent, name, attributes, links, options, result);
   }
   catch (...)  // out of memory: the caller still gets a span that records nothing
   {
@@ -337,8 +337,8 @@ void RecordingSpan::SetAttributeLocked(nostd::string_view key, const AttributeVa
     return;
   }
   std::vector<nostd::string_view> scratch;
-  recordable_->SetAttribute(key,
-                            TruncateValue(value, limits_.attribute_value_length_limit, scratch));
+  recordable_->SetAttribute(key, sdk::common::TruncateAttributeValue(
+                                     value, limits_.attribute_value_length_limit, scratch));
 }
 
 void RecordingSpan::AddLinkLocked(const SpanContext &target, const KeyValueIterable &attributes)

@@ -119,7 +119,7 @@ private:
   std::atomic<bool> ended_{false};
   std::unique_ptr<Recordable> recordable_;  // null without processors
   nerivant::trace::StatusCode status_ = nerivant::trace::StatusCode::kUnset;
-  AttributeKeySet keys_;
+  sdk::common::AttributeKeySet keys_;
   std::uint32_t dropped_attributes_ = 0;
   std::uint32_t events_             = 0;
   std::uint32_t dropped_events_     = 0;

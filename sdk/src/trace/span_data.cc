@@ -1,35 +1,11 @@
 #include "nerivant/sdk/trace/span_data.h"
 
-#include <tuple>
-
-#include "span_memory.h"
+#include "nerivant/sdk/common/block_cache.h"
 
 namespace nerivant::inline v1::sdk::trace
 {
 namespace
 {
-void SetIn(SpanAttributes &attributes,
-           nostd::string_view key,
-           const nerivant::common::AttributeValue &value)
-{
-  for (auto &[existing_key, existing_value] : attributes)
-  {
-    if (existing_key == key)
-    {
-      sdk::common::AssignOwnedAttributeValue(existing_value, value);
-      return;
-    }
-  }
-  if (attributes.empty())
-  {
-    attributes.reserve(8);  // one allocation for the usual few attributes
-  }
-  auto &added = attributes.emplace_back(std::piecewise_construct,
-                                        std::forward_as_tuple(key.data(), key.size()),
-                                        std::forward_as_tuple());
-  sdk::common::AssignOwnedAttributeValue(added.second, value);
-}
-
 SpanAttributes ToSpanAttributes(const nerivant::common::KeyValueIterable &source)
 {
   SpanAttributes attributes;
@@ -37,7 +13,7 @@ SpanAttributes ToSpanAttributes(const nerivant::common::KeyValueIterable &source
   source.ForEachKeyValue(
       [&](nostd::string_view key, nerivant::common::AttributeValue value)
       {
-        SetIn(attributes, key, value);
+        sdk::common::SetOrderedAttribute(attributes, key, value);
         return true;
       });
   return attributes;
@@ -50,7 +26,7 @@ void *SpanData::operator new(std::size_t size)
   {
     return ::operator new(size);
   }
-  return detail::ThreadBlockCache<sizeof(SpanData), alignof(SpanData)>::Allocate();
+  return sdk::common::detail::ThreadBlockCache<sizeof(SpanData), alignof(SpanData)>::Allocate();
 }
 
 void SpanData::operator delete(void *memory, std::size_t size) noexcept
@@ -60,7 +36,7 @@ void SpanData::operator delete(void *memory, std::size_t size) noexcept
     ::operator delete(memory);
     return;
   }
-  detail::ThreadBlockCache<sizeof(SpanData), alignof(SpanData)>::Deallocate(memory);
+  sdk::common::detail::ThreadBlockCache<sizeof(SpanData), alignof(SpanData)>::Deallocate(memory);
 }
 
 void SpanData::SetIdentity(const nerivant::trace::SpanContext &span_context,
@@ -78,7 +54,7 @@ void SpanData::SetName(nostd::string_view name) noexcept
 void SpanData::SetAttribute(nostd::string_view key,
                             const nerivant::common::AttributeValue &value) noexcept
 {
-  SetIn(attributes_, key, value);
+  sdk::common::SetOrderedAttribute(attributes_, key, value);
 }
 
 void SpanData::AddEvent(nostd::string_view name,
@@ -123,13 +99,6 @@ void SpanData::SetStatus(nerivant::trace::StatusCode code, nostd::string_view de
 const sdk::common::OwnedAttributeValue *SpanData::GetAttribute(
     nostd::string_view key) const noexcept
 {
-  for (const auto &[existing_key, value] : attributes_)
-  {
-    if (existing_key == key)
-    {
-      return &value;
-    }
-  }
-  return nullptr;
+  return sdk::common::FindOrderedAttribute(attributes_, key);
 }
 }  // namespace nerivant::inline v1::sdk::trace

@@ -3,48 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "nerivant/sdk/common/deadline.h"
 #include "nerivant/sdk/trace/samplers.h"
 
 namespace nerivant::inline v1::sdk::trace
 {
-namespace
-{
-using Clock   = std::chrono::steady_clock;
-using Timeout = SpanProcessor::Timeout;
-
-// Spreads one timeout over several calls made one after the other.
-class Deadline
-{
-public:
-  explicit Deadline(Timeout timeout)
-      : end_(timeout >= std::chrono::duration_cast<Timeout>(Clock::time_point::max() - Clock::now())
-                 ? Clock::time_point::max()
-                 : Clock::now() + timeout)
-  {
-  }
-
-  Timeout Remaining() const
-  {
-    if (end_ == Clock::time_point::max())
-    {
-      return (Timeout::max)();
-    }
-    const auto now = Clock::now();
-    return now >= end_ ? Timeout::zero() : std::chrono::duration_cast<Timeout>(end_ - now);
-  }
-
-private:
-  Clock::time_point end_;
-};
-}  // namespace
-
 TracerContext::TracerContext(std::vector<std::unique_ptr<SpanProcessor>> &&processors,
                              const sdk::resource::Resource &resource,
                              std::unique_ptr<Sampler> sampler,
                              std::unique_ptr<IdGenerator> id_generator,
                              std::unique_ptr<TracerConfigurator> configurator,
                              SpanLimits span_limits)
-    : referenced_(std::make_shared<Referenced>(resource)),
+    : referenced_(std::make_shared<sdk::instrumentationscope::detail::RecordReferences>(resource)),
       sampler_(sampler ? std::move(sampler)
                        : ParentBasedSamplerFactory::Create(AlwaysOnSamplerFactory::Create())),
       id_generator_(id_generator ? std::move(id_generator) : RandomIdGeneratorFactory::Create()),
@@ -66,9 +36,7 @@ TracerContext::TracerContext(std::vector<std::unique_ptr<SpanProcessor>> &&proce
 const sdk::instrumentationscope::InstrumentationScope &TracerContext::KeepScope(
     std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope)
 {
-  std::lock_guard<std::mutex> lock(referenced_->mutex);
-  referenced_->scopes.push_back(std::move(scope));
-  return *referenced_->scopes.back();
+  return referenced_->KeepScope(std::move(scope));
 }
 
 bool TracerContext::ForceFlush(SpanProcessor::Timeout timeout) noexcept
@@ -77,13 +45,10 @@ bool TracerContext::ForceFlush(SpanProcessor::Timeout timeout) noexcept
   {
     return false;
   }
-  const Deadline deadline(timeout);
-  bool ok = true;
-  for (const auto &processor : processors_)
-  {
-    ok = processor->ForceFlush(deadline.Remaining()) && ok;
-  }
-  return ok;
+  return common::detail::CallEachWithin(
+      processors_, timeout,
+      [](const std::unique_ptr<SpanProcessor> &processor, SpanProcessor::Timeout left)
+      { return processor->ForceFlush(left); });
 }
 
 bool TracerContext::Shutdown(SpanProcessor::Timeout timeout) noexcept
@@ -92,12 +57,9 @@ bool TracerContext::Shutdown(SpanProcessor::Timeout timeout) noexcept
   {
     return false;
   }
-  const Deadline deadline(timeout);
-  bool ok = true;
-  for (const auto &processor : processors_)
-  {
-    ok = processor->Shutdown(deadline.Remaining()) && ok;
-  }
-  return ok;
+  return common::detail::CallEachWithin(
+      processors_, timeout,
+      [](const std::unique_ptr<SpanProcessor> &processor, SpanProcessor::Timeout left)
+      { return processor->Shutdown(left); });
 }
 }  // namespace nerivant::inline v1::sdk::trace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -370,4 +371,69 @@ TEST_F(ConfiguredSdkTest, ReadersSeeAValidProviderWhileOthersInstall)
       });
   EXPECT_GE(overlapping, 1000);
   EXPECT_EQ(invalid, 0);
+}
+
+namespace
+{
+// A provider of signal `Base` that records each ForceFlush and Shutdown
+// call with the timeout it got, and answers `result`.
+template <class Base>
+class FlushRecorder final : public Base
+{
+public:
+  using Timeout = typename Base::Timeout;
+  FlushRecorder(std::string name, std::vector<std::string> *calls, bool result)
+      : name_(std::move(name)), calls_(calls), result_(result)
+  {
+  }
+  bool ForceFlush(Timeout timeout) noexcept override { return Record("flush", timeout); }
+  bool Shutdown(Timeout timeout) noexcept override { return Record("shutdown", timeout); }
+
+private:
+  bool Record(const char *what, Timeout timeout)
+  {
+    calls_->push_back(name_ + " " + what);
+    EXPECT_LE(timeout, std::chrono::seconds(5));
+    return result_;
+  }
+  std::string name_;
+  std::vector<std::string> *calls_;
+  bool result_;
+};
+}  // namespace
+
+// ForceFlush and Shutdown reach each provider the SDK holds, tracer, meter,
+// logger, within one timeout; one failing makes the call false without
+// keeping the others from their turn.
+TEST(ConfiguredSdkFlushTest, ReachesEveryProviderInOrder)
+{
+  ConfiguredSdk none;
+  EXPECT_TRUE(none.ForceFlush());
+  EXPECT_TRUE(none.Shutdown());
+
+  std::vector<std::string> calls;
+  for (const bool meter_ok : {true, false})
+  {
+    calls.clear();
+    ConfiguredSdk sdk;
+    sdk.tracer_provider =
+        std::make_shared<FlushRecorder<FakeTracerProvider>>("tracer", &calls, true);
+    sdk.meter_provider =
+        std::make_shared<FlushRecorder<FakeMeterProvider>>("meter", &calls, meter_ok);
+    sdk.logger_provider =
+        std::make_shared<FlushRecorder<FakeLoggerProvider>>("logger", &calls, true);
+    EXPECT_EQ(sdk.ForceFlush(std::chrono::seconds(5)), meter_ok);
+    EXPECT_EQ(sdk.Shutdown(std::chrono::seconds(5)), meter_ok);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"tracer flush", "meter flush", "logger flush",
+                                        "tracer shutdown", "meter shutdown", "logger shutdown"}));
+  }
+
+  // Only the providers present are called.
+  calls.clear();
+  ConfiguredSdk logs_only;
+  logs_only.logger_provider =
+      std::make_shared<FlushRecorder<FakeLoggerProvider>>("logger", &calls, true);
+  EXPECT_TRUE(logs_only.Shutdown(std::chrono::seconds(5)));
+  EXPECT_EQ(calls, (std::vector<std::string>{"logger shutdown"}));
 }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/reading_exporter.h"
 #include "../configuration/log_capture.h"
 #include "nerivant/sdk/trace/batch_span_processor.h"
 #include "nerivant/sdk/trace/simple_span_processor.h"
@@ -326,60 +327,15 @@ TEST(BatchSpanProcessorTest, ZeroExportTimeoutMeansNoLimit)
   EXPECT_EQ(f.collected->shutdown_timeout, std::chrono::microseconds::max());
 }
 
-// Reads each span's resource and scope during Export, once the test lets it.
-class ReadingExporter final : public sdk_trace::SpanExporter
-{
-public:
-  struct State
-  {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool exporting = false;
-    bool go        = false;
-    bool destroyed = false;
-    std::vector<std::string> read;
-  };
-
-  explicit ReadingExporter(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  ~ReadingExporter() override
-  {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->destroyed = true;
-    state_->changed.notify_all();
-  }
-
-  std::unique_ptr<sdk_trace::Recordable> MakeRecordable() noexcept override
-  {
-    return std::make_unique<sdk_trace::SpanData>();
-  }
-  nerivant::sdk::common::ExportResult Export(
-      const nerivant::nostd::span<std::unique_ptr<sdk_trace::Recordable>> &spans) noexcept override
-  {
-    std::unique_lock<std::mutex> lock(state_->mutex);
-    state_->exporting = true;
-    state_->changed.notify_all();
-    state_->changed.wait(lock, [&] { return state_->go; });
-    for (const auto &span : spans)
-    {
-      const auto &data = static_cast<const sdk_trace::SpanData &>(*span);
-      state_->read.push_back(data.GetInstrumentationScope()->GetName() + " " +
-                             data.GetResource()->GetSchemaURL());
-    }
-    return nerivant::sdk::common::ExportResult::kSuccess;
-  }
-  bool ForceFlush(Timeout) noexcept override { return true; }
-  bool Shutdown(Timeout) noexcept override { return true; }
-
-private:
-  std::shared_ptr<State> state_;
-};
+using ReadingExporter = nerivant::sdk::common::testing::ReadingExporterFor<sdk_trace::SpanData,
+                                                                           sdk_trace::SpanExporter>;
 
 // A Shutdown that gives up leaves the export in flight to finish after the
 // provider is gone; the resource and scope its spans refer to stay valid
 // until that export has returned.
 TEST(BatchSpanProcessorTest, AnExportOutlivingItsProviderReadsValidSpans)
 {
-  auto state = std::make_shared<ReadingExporter::State>();
+  auto state = std::make_shared<nerivant::sdk::common::testing::ReadingState>();
   {
     std::vector<std::unique_ptr<sdk_trace::SpanProcessor>> processors;
     processors.push_back(std::make_unique<sdk_trace::BatchSpanProcessor>(

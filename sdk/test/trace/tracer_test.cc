@@ -78,7 +78,7 @@ struct Fixture
   const sdk_trace::SpanData &Only()
   {
     EXPECT_EQ(collected->Count(), 1u);
-    return *collected->spans.at(0);
+    return *collected->records.at(0);
   }
 
   std::shared_ptr<Collected> collected = std::make_shared<Collected>();
@@ -205,9 +205,9 @@ TEST(TracerTest, ParentsAndIds)
 
   const auto names = f.collected->Names();
   ASSERT_EQ(names.size(), 5u);
-  EXPECT_EQ(f.collected->spans[0]->GetParentSpanId(), root_context.span_id());
-  EXPECT_EQ(f.collected->spans[1]->GetParentSpanId(), RemoteParent(false).span_id());
-  EXPECT_FALSE(f.collected->spans[4]->GetParentSpanId().IsValid());
+  EXPECT_EQ(f.collected->records[0]->GetParentSpanId(), root_context.span_id());
+  EXPECT_EQ(f.collected->records[1]->GetParentSpanId(), RemoteParent(false).span_id());
+  EXPECT_FALSE(f.collected->records[4]->GetParentSpanId().IsValid());
 
   // Many ids, none invalid, none repeated.
   std::set<std::string> ids;
@@ -538,10 +538,10 @@ TEST(TracerTest, SeveralProcessors)
   for (const auto &collected : {first, second})
   {
     ASSERT_EQ(collected->Count(), 1u);
-    EXPECT_EQ(collected->spans[0]->GetName(), "both");
-    EXPECT_EQ(collected->spans[0]->GetAttributes().size(), 1u);
+    EXPECT_EQ(collected->records[0]->GetName(), "both");
+    EXPECT_EQ(collected->records[0]->GetAttributes().size(), 1u);
   }
-  EXPECT_NE(first->spans[0].get(), second->spans[0].get());
+  EXPECT_NE(first->records[0].get(), second->records[0].get());
 }
 
 // Flush and shutdown reach every processor; after shutdown spans do not

@@ -41,6 +41,21 @@ OwnedAttributeValue ToOwnedAttributeValue(const nerivant::common::AttributeValue
 void AssignOwnedAttributeValue(OwnedAttributeValue &target,
                                const nerivant::common::AttributeValue &value);
 
+// Attributes in the order their keys were first set: what a record keeps
+// when the order it was given matters to readers and exporters. Setting a
+// key again (SetOrderedAttribute) replaces its value in place.
+using OrderedAttributes = std::vector<std::pair<std::string, OwnedAttributeValue>>;
+
+// Sets `key` to `value` in `attributes`: replaced in place when present,
+// appended otherwise.
+void SetOrderedAttribute(OrderedAttributes &attributes,
+                         nostd::string_view key,
+                         const nerivant::common::AttributeValue &value);
+
+// The value of `key` in `attributes`, or null.
+const OwnedAttributeValue *FindOrderedAttribute(const OrderedAttributes &attributes,
+                                                nostd::string_view key) noexcept;
+
 // Attribute name to owned value. Setting a name that exists replaces its value.
 class AttributeMap : public std::unordered_map<std::string, OwnedAttributeValue>
 {

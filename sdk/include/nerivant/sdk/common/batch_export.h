@@ -50,6 +50,15 @@ struct BatchExportOptions
 
 namespace detail
 {
+// The environment variables of a signal's batching defaults: `name` read as
+// a count (GetUnsignedEnvironmentVariable: unset or empty gives `fallback`,
+// anything but digits gives `fallback` and one Warning line). Counts too
+// large for the type saturate.
+std::size_t BatchCountFromEnv(const char *name, std::size_t fallback);
+// The same for a duration in milliseconds.
+BatchExportOptions::Duration BatchDurationFromEnv(const char *name,
+                                                  BatchExportOptions::Duration fallback);
+
 // The type-erased end of a batching pipeline: exports records it receives as
 // untyped pointers, and destroys them. Called from the worker thread only,
 // except Discard, which any thread may call.

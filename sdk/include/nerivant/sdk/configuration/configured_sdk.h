@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "nerivant/context/propagation/text_map_propagator.h"
@@ -35,6 +36,21 @@ public:
 
   // Puts a fresh no-op in each slot this SDK has a part for.
   void UnInstall();
+
+  using Timeout = std::chrono::microseconds;
+
+  // Pushes out what the tracer, meter and logger providers buffer, in this
+  // order, all within the one timeout. False when a provider failed or time
+  // ran out; true when there is no provider.
+  bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept;
+
+  // Shuts the providers down, in the same order and within the one timeout:
+  // what they buffer is exported first, then they record nothing more, even
+  // where they are still installed (UnInstall first to put no-ops back).
+  // False when a provider failed, time ran out, or it was already shut
+  // down. Only the application calls this: building, installing and
+  // destroying never do.
+  bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept;
 
   sdk::common::internal_log::LogLevel log_level{sdk::common::internal_log::LogLevel::Info};
   sdk::resource::Resource resource{sdk::resource::Resource::GetEmpty()};

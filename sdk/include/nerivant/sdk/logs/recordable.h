@@ -18,14 +18,19 @@ namespace nerivant::inline v1::sdk::logs
 class Recordable : public nerivant::logs::LogRecord
 {
 public:
-  // Both are kept by reference, not copied: the provider owns the resource
-  // and the logger owns the scope, and both outlive every record they make.
+  // The resource and scope outlive every recordable of their logger
+  // provider while the SDK holds it, including an export still running
+  // after the provider is gone, so an implementation may keep references
+  // to them. An exporter that keeps recordables after Export returns copies
+  // what it needs.
   virtual void SetResource(const sdk::resource::Resource &resource) noexcept = 0;
   virtual void SetInstrumentationScope(
       const sdk::instrumentationscope::InstrumentationScope &scope) noexcept = 0;
 
-  // How many attributes the record's limits left out, so that wire formats
-  // can report them. Kinds that have no use for the count ignore it.
-  virtual void SetDroppedAttributesCount(std::uint32_t /* count */) noexcept {}
+  // How many attributes the logger's limits left out of this record (the
+  // count limit; values cut to the length limit still count as kept). Set
+  // once, just before the record is emitted, and only when some were left
+  // out. Default: ignored, for records that do not report it.
+  virtual void SetDroppedAttributesCount(std::uint32_t /*count*/) noexcept {}
 };
 }  // namespace nerivant::inline v1::sdk::logs

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
+#include "nerivant/sdk/common/simple_export.h"
 #include "nerivant/sdk/trace/span_exporter.h"
 #include "nerivant/sdk/trace/span_processor.h"
 
@@ -26,7 +24,6 @@ class SimpleSpanProcessor final : public SpanProcessor
 public:
   // REQUIRES: `exporter` is not null.
   explicit SimpleSpanProcessor(std::unique_ptr<SpanExporter> &&exporter);
-  ~SimpleSpanProcessor() override;
 
   std::unique_ptr<Recordable> MakeRecordable() noexcept override;
   void OnStart(Recordable &span,
@@ -36,24 +33,10 @@ public:
   bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
 
   // Spans dropped so far because they ended inside this processor's Export.
-  std::uint64_t DroppedSpanCount() const noexcept
-  {
-    return dropped_.load(std::memory_order_relaxed);
-  }
+  std::uint64_t DroppedSpanCount() const noexcept { return simple_.DroppedCount(); }
 
 private:
-  // True on the thread that is inside the exporter's Export right now.
-  bool InExport() const noexcept
-  {
-    return exporting_.load(std::memory_order_relaxed) == std::this_thread::get_id();
-  }
-
-  std::unique_ptr<SpanExporter> exporter_;
-  std::mutex mutex_;  // one exporter call at a time
-  bool shutdown_ = false;
-  // Only the exporting thread itself ever finds its own id here.
-  std::atomic<std::thread::id> exporting_{};
-  std::atomic<std::uint64_t> dropped_{0};
+  common::detail::SimpleExporter<Recordable, SpanExporter> simple_;
 };
 
 class SimpleSpanProcessorFactory

@@ -17,7 +17,7 @@ namespace nerivant::inline v1::sdk::trace
 {
 // Attributes in the order their keys were first set; setting a key again
 // replaces its value in place.
-using SpanAttributes = std::vector<std::pair<std::string, sdk::common::OwnedAttributeValue>>;
+using SpanAttributes = sdk::common::OrderedAttributes;
 
 struct SpanDataEvent
 {

@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "nerivant/sdk/instrumentationscope/instrumentation_scope.h"
+#include "nerivant/sdk/instrumentationscope/record_references.h"
 #include "nerivant/sdk/instrumentationscope/scope_configurator.h"
 #include "nerivant/sdk/resource/resource.h"
 #include "nerivant/sdk/trace/id_generator.h"
@@ -45,7 +45,7 @@ public:
   {
     return processors_;
   }
-  const sdk::resource::Resource &GetResource() const noexcept { return referenced_->resource; }
+  const sdk::resource::Resource &GetResource() const noexcept { return referenced_->resource(); }
   Sampler &GetSampler() const noexcept { return *sampler_; }
   IdGenerator &GetIdGenerator() const noexcept { return *id_generator_; }
   const TracerConfigurator &GetTracerConfigurator() const noexcept { return *configurator_; }
@@ -65,15 +65,7 @@ public:
       std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope);
 
 private:
-  struct Referenced
-  {
-    explicit Referenced(const sdk::resource::Resource &r) : resource(r) {}
-    const sdk::resource::Resource resource;
-    std::mutex mutex;  // guards scopes
-    std::vector<std::unique_ptr<sdk::instrumentationscope::InstrumentationScope>> scopes;
-  };
-
-  const std::shared_ptr<Referenced> referenced_;
+  const std::shared_ptr<sdk::instrumentationscope::detail::RecordReferences> referenced_;
   std::unique_ptr<Sampler> sampler_;
   std::unique_ptr<IdGenerator> id_generator_;
   std::unique_ptr<TracerConfigurator> configurator_;

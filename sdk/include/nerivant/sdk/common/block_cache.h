@@ -1,24 +1,26 @@
 #pragma once
 
-// Memory for span objects: each thread keeps a few freed blocks of each size
-// and reuses them for its next spans, so starting and dropping a span
-// usually costs no call into the allocator.
+// Memory for the short-lived objects made for every span and log record:
+// each thread keeps a few freed blocks of each size and reuses them for its
+// next objects, so making and dropping one usually costs no call into the
+// allocator. Internal to the SDK libraries.
 
 #include <cstddef>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define NRVT_SPAN_MEMORY_UNCACHED 1
+#define NRVT_BLOCK_CACHE_UNCACHED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define NRVT_SPAN_MEMORY_UNCACHED 1
+#define NRVT_BLOCK_CACHE_UNCACHED 1
 #endif
 #endif
 
-namespace nerivant::inline v1::sdk::trace::detail
+namespace nerivant::inline v1::sdk::common::detail
 {
 // Freed blocks of `Size` bytes, per thread. A block may be freed on any
-// thread (a span often ends where it did not start); it then joins that
+// thread (a span often ends where it did not start, a record is often freed
+// by the thread that exports it); it then joins that
 // thread's cache, since every block is plain ::operator new memory. At most
 // kLimit blocks wait per thread; the rest go back to the allocator, as does
 // everything when the thread ends.
@@ -61,7 +63,7 @@ public:
 private:
   static_assert(Size >= sizeof(void *), "a block must hold a link");
   static constexpr std::size_t kLimit = 64;
-#ifdef NRVT_SPAN_MEMORY_UNCACHED
+#ifdef NRVT_BLOCK_CACHE_UNCACHED
   // Under AddressSanitizer every block goes back to the allocator, so a use
   // after free is still caught.
   static constexpr bool kCaching = false;
@@ -110,14 +112,14 @@ private:
 // An allocator for std::allocate_shared that takes single objects from the
 // thread's block cache of their size.
 template <class T>
-class SpanAllocator
+class CachedAllocator
 {
 public:
   using value_type = T;
 
-  SpanAllocator() noexcept = default;
+  CachedAllocator() noexcept = default;
   template <class U>
-  SpanAllocator(const SpanAllocator<U> &) noexcept  // NOLINT(google-explicit-constructor)
+  CachedAllocator(const CachedAllocator<U> &) noexcept  // NOLINT(google-explicit-constructor)
   {
   }
 
@@ -141,9 +143,9 @@ public:
   }
 
   template <class U>
-  bool operator==(const SpanAllocator<U> &) const noexcept
+  bool operator==(const CachedAllocator<U> &) const noexcept
   {
     return true;
   }
 };
-}  // namespace nerivant::inline v1::sdk::trace::detail
+}  // namespace nerivant::inline v1::sdk::common::detail

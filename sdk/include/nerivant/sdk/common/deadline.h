@@ -1,10 +1,12 @@
-// Deadlines from timeouts that may be "forever": saturating instead of
-// overflowing the clock.
 #pragma once
+
+// Deadlines from timeouts that may be "forever" (saturating instead of
+// overflowing the clock), and one timeout spread over several calls made
+// one after the other. Internal to the SDK libraries.
 
 #include <chrono>
 
-namespace nerivant::inline v1::sdk::metrics::detail
+namespace nerivant::inline v1::sdk::common::detail
 {
 using SteadyTime = std::chrono::steady_clock::time_point;
 
@@ -40,4 +42,20 @@ Timeout Remaining(SteadyTime deadline) noexcept
   const auto left = deadline - std::chrono::steady_clock::now();
   return left.count() > 0 ? std::chrono::duration_cast<Timeout>(left) : Timeout::zero();
 }
-}  // namespace nerivant::inline v1::sdk::metrics::detail
+
+// Calls `call(item, time_left)` for every item in order, all within one
+// `timeout`: each call gets what the earlier ones left. Every item is called,
+// even after one failed or time ran out (it then gets zero), so that each
+// gets its chance to flush or shut down. True when every call returned true.
+template <class Items, class Timeout, class Call>
+bool CallEachWithin(const Items &items, Timeout timeout, Call call)
+{
+  const SteadyTime deadline = DeadlineAfter(timeout);
+  bool ok                   = true;
+  for (const auto &item : items)
+  {
+    ok = call(item, Remaining<Timeout>(deadline)) && ok;
+  }
+  return ok;
+}
+}  // namespace nerivant::inline v1::sdk::common::detail
