@@ -23,6 +23,7 @@
 #include "nerivant/metrics/provider.h"
 #include "nerivant/sdk/configuration/configured_sdk.h"
 #include "nerivant/sdk/configuration/registry_factory.h"
+#include "nerivant/sdk/configuration/resource_detector_builders.h"
 #include "nerivant/sdk/configuration/view_configuration.h"
 #include "nerivant/sdk/configuration/view_selector_configuration.h"
 #include "nerivant/sdk/configuration/yaml_configuration_parser.h"
@@ -56,10 +57,14 @@ const std::map<std::string, Example> &Examples()
   static const std::map<std::string, Example> examples = {
       {"minimal.yaml", {"", {}, {"console"}, {"console"}, {"console"}}},
       {"production.yaml",
-       {"No builder for HostResourceDetector", {}, {"nwp_http"}, {"nwp_grpc"}, {"nwp_http"}}},
+       {"Cannot read tls ca_file: /etc/nerivant/tls/ca.pem (No such file or directory)",
+        {},
+        {"nwp_http"},
+        {"nwp_grpc"},
+        {"nwp_http"}}},
       {"composite_sampler.yaml", {"No builder for NwpGrpcSpanExporter", {}, {"nwp_grpc"}, {}, {}}},
       {"every_key.yaml",
-       {"No builder for ContainerResourceDetector",
+       {"CreateExtensionResourceDetector() no builder for example_detector",
         {"example_detector", "example_span_exporter", "example_span_processor",
          "example_composable_sampler", "example_push_exporter", "example_pull_exporter",
          "example_log_exporter", "example_log_processor"},
@@ -84,6 +89,7 @@ std::shared_ptr<Registry> ShippedRegistry(Destinations *destinations)
 {
   std::shared_ptr<Registry> registry = RegistryFactory::Create();
   nerivant::exporter::RegisterShippedExporters(registry.get());
+  RegisterDefaultResourceDetectorBuilders(registry.get());
   testing::CollectExporters(registry.get(), destinations, {"console"});
   return registry;
 }
