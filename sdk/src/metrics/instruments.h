@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -21,9 +23,10 @@
 
 namespace nerivant::inline v1::sdk::metrics::detail
 {
-// Records into the state, after the check an instrument kind makes: counters
-// and histograms drop negative values and NaN, with one Warning line per
-// instrument.
+// Records into the state, after the checks on the value: counters and
+// histograms drop negative values and NaN, and unsigned values beyond what
+// a signed 64-bit point holds are dropped, with one Warning line per
+// instrument for all of them.
 template <class T, bool kNonNegative>
 class Recorder
 {
@@ -36,12 +39,15 @@ public:
     {
       if (!(value >= 0))
       {
-        if (state_->FirstInvalidMeasurement())
-        {
-          NRVT_LOG_WARN("[Metrics] " << state_->Descriptor().name << ": negative or NaN value "
-                                     << value
-                                     << " ignored; later ones are ignored without a message");
-        }
+        Refuse("negative or NaN", value);
+        return;
+      }
+    }
+    if constexpr (std::is_unsigned_v<T>)
+    {
+      if (value > static_cast<T>(std::numeric_limits<int64_t>::max()))
+      {
+        Refuse("out-of-range", value);
         return;
       }
     }
@@ -56,6 +62,15 @@ public:
   }
 
 private:
+  void Refuse(const char *what, T value) noexcept
+  {
+    if (state_->FirstInvalidMeasurement())
+    {
+      NRVT_LOG_WARN("[Metrics] " << state_->Descriptor().name << ": " << what << " value " << value
+                                 << " ignored; later invalid values are ignored without a message");
+    }
+  }
+
   std::shared_ptr<SyncInstrumentState> state_;
 };
 

@@ -183,6 +183,56 @@ TEST(AggregationTest, NegativeValuesOfCountersAndHistogramsAreDropped)
   EXPECT_NE(warnings[1].find("h: negative or NaN value -1 ignored"), std::string::npos);
 }
 
+// Integer points hold signed 64-bit values: larger unsigned measurements are
+// dropped with the instrument's one Warning line, and sums that would pass
+// either end of the range stay there instead of wrapping, within one
+// collection and across collections.
+TEST(AggregationTest, IntegerRangeIsKept)
+{
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  LogCapture log;
+  auto reader       = std::make_shared<TestReader>();
+  auto provider     = testing::MakeProvider({reader});
+  auto meter        = provider->GetMeter("scope");
+  auto counter      = meter->CreateUInt64Counter("c");
+  auto histogram    = meter->CreateUInt64Histogram("h");
+  auto up_down      = meter->CreateInt64UpDownCounter("u");
+  const auto sum_of = [](const std::vector<MetricData> &metrics, const char *name)
+  { return nostd::get<int64_t>(FindPoint<SumPointData>(*FindMetric(metrics, name))->value); };
+
+  counter->Add(uint64_t{1} << 63);
+  histogram->Record(std::numeric_limits<uint64_t>::max());
+  counter->Add(kMax);
+  counter->Add(1);
+  histogram->Record(kMax);
+  histogram->Record(kMax);
+  up_down->Add(kMin);
+  up_down->Add(-1);
+  auto metrics = reader->Take();
+  EXPECT_EQ(sum_of(metrics, "c"), kMax);
+  EXPECT_EQ(sum_of(metrics, "u"), kMin);
+  const auto *h = FindPoint<HistogramPointData>(*FindMetric(metrics, "h"));
+  EXPECT_EQ(h->count, 2u);
+  EXPECT_EQ(nostd::get<int64_t>(h->sum), kMax);
+
+  counter->Add(kMax);
+  histogram->Record(1);
+  up_down->Add(kMin);
+  metrics = reader->Take();
+  EXPECT_EQ(sum_of(metrics, "c"), kMax);
+  EXPECT_EQ(sum_of(metrics, "u"), kMin);
+  EXPECT_EQ(nostd::get<int64_t>(FindPoint<HistogramPointData>(*FindMetric(metrics, "h"))->sum),
+            kMax);
+
+  EXPECT_EQ(log.Lines(LogCapture::LogLevel::Warning),
+            (std::vector<std::string>{
+                "[Metrics] c: out-of-range value 9223372036854775808 ignored; later invalid "
+                "values are ignored without a message",
+                "[Metrics] h: out-of-range value 18446744073709551615 ignored; later invalid "
+                "values are ignored without a message"}));
+}
+
 // What one collection gives after `values` went into an instrument "h" of
 // `kind` aggregated by `type` with `config`.
 std::vector<MetricData> HistogramOf(const std::vector<double> &values,
