@@ -429,6 +429,60 @@ TEST(AggregationTest, ExponentialHistogramBuckets)
   }
 }
 
+// The bucket of `value` at `scale` by its definition, the i with
+// 2^(i / 2^scale) < value <= 2^((i + 1) / 2^scale), worked out in long double.
+int64_t ReferenceIndex(double value, int32_t scale)
+{
+  const long double width = std::ldexp(1.0L, -scale);  // of a bucket, in powers of two
+  const auto bound        = [width](int64_t i) { return std::exp2l(i * width); };
+  auto index              = static_cast<int64_t>(std::ceil(std::log2l(value) / width)) - 1;
+  while (bound(index + 1) < value)
+    ++index;
+  while (bound(index) >= value)
+    --index;
+  return index;
+}
+
+// Exact powers of two close their bucket and their neighbours either side
+// belong to the buckets around that bound, at every scale, including the
+// scales whose buckets span several powers of two (so that lowering the
+// scale never moves a value to another bucket than the lower scale gives).
+TEST(AggregationTest, ExponentialHistogramIndexNearPowersOfTwo)
+{
+  const int exponents[] = {-1074, -1022, -3, -1, 0, 1, 2, 7, 52, 1023};
+  for (int32_t scale = -3; scale <= 20; ++scale)
+  {
+    SCOPED_TRACE(scale);
+    auto views = ViewRegistryFactory::Create();
+    views->AddView(std::make_unique<InstrumentSelector>(InstrumentType::kHistogram, "*", ""),
+                   std::make_unique<MeterSelector>("", "", ""),
+                   std::make_unique<View>("", "", AggregationType::kBase2ExponentialHistogram,
+                                          Exponential(scale, 160)));
+    auto reader    = std::make_shared<TestReader>(AggregationTemporality::kDelta);
+    auto provider  = testing::MakeProvider({reader}, std::move(views));
+    auto histogram = provider->GetMeter("scope")->CreateDoubleHistogram("h");
+    for (int exponent : exponents)
+    {
+      const double power = std::ldexp(1.0, exponent);
+      for (double value : {power, std::nextafter(power, 0.0), std::nextafter(power, 4.0 * power)})
+      {
+        if (value == 0.0 || std::isinf(value))
+        {
+          continue;
+        }
+        SCOPED_TRACE(value);
+        histogram->Record(value);
+        const auto metrics = reader->Take();
+        const auto *point =
+            FindPoint<Base2ExponentialHistogramPointData>(*FindMetric(metrics, "h"));
+        ASSERT_NE(point, nullptr);
+        ASSERT_EQ(point->scale, scale);
+        EXPECT_EQ(point->positive_buckets.offset, ReferenceIndex(value, scale));
+      }
+    }
+  }
+}
+
 // Cumulative points merge the deltas of several collections: the result is
 // the one recording everything at once would give.
 TEST(AggregationTest, ExponentialHistogramMergesAcrossCollections)
