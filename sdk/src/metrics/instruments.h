@@ -183,10 +183,8 @@ class ObservableInstrumentImpl final : public nerivant::metrics::ObservableInstr
 public:
   using Callback = nerivant::metrics::ObservableCallbackPtr;
 
-  ObservableInstrumentImpl(const InstrumentDescriptor &instrument,
-                           std::vector<StreamSpec> specs,
-                           std::shared_ptr<const std::atomic<bool>> recording)
-      : instrument_(instrument), recording_(std::move(recording))
+  ObservableInstrumentImpl(const InstrumentDescriptor &instrument, std::vector<StreamSpec> specs)
+      : instrument_(instrument)
   {
     for (StreamSpec &spec : specs)
     {
@@ -227,10 +225,6 @@ public:
                TimePoint now,
                std::vector<MetricData> &out) override
   {
-    if (!recording_->load(std::memory_order_relaxed))
-    {
-      return;
-    }
     const Observations<T> observations = Observe();
     for (auto &stream : streams_)
     {
@@ -279,7 +273,6 @@ private:
   }
 
   const InstrumentDescriptor instrument_;
-  const std::shared_ptr<const std::atomic<bool>> recording_;
   std::vector<std::unique_ptr<ObservableStream<T>>> streams_;
 
   std::recursive_mutex run_mutex_;  // held while callbacks run

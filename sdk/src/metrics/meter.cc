@@ -101,7 +101,7 @@ nostd::shared_ptr<nerivant::metrics::ObservableInstrument> Meter::MakeObservable
     const InstrumentDescriptor descriptor{std::string(name), std::string(description),
                                           std::string(unit), type, ValueTypeOf<T>()};
     auto instrument = std::make_shared<ObservableInstrumentImpl<T>>(
-        descriptor, StreamSpec::For(context->GetViewRegistry(), descriptor, *scope_), recording_);
+        descriptor, StreamSpec::For(context->GetViewRegistry(), descriptor, *scope_));
     std::lock_guard<std::mutex> lock(mutex_);
     observables_.erase(std::remove_if(observables_.begin(), observables_.end(),
                                       [](const auto &weak) { return weak.expired(); }),

@@ -114,8 +114,14 @@ TEST(PeriodicReaderTest, FailedExportFailsTheFlush)
   EXPECT_FALSE(f.provider->ForceFlush());
 }
 
-// A last collection and export, then the exporter's shutdown; the reader's
-// streams follow the exporter's temporality and histogram choice.
+void ObserveOne(nerivant::metrics::ObserverResult result, void *)
+{
+  nostd::get<nerivant::metrics::ObserverResultT<int64_t> *>(result)->Observe(1);
+}
+
+// A last collection and export, observable instruments included, then the
+// exporter's shutdown; the reader's streams follow the exporter's
+// temporality and histogram choice.
 TEST(PeriodicReaderTest, ShutdownExportsOnceMoreThenShutsTheExporterDown)
 {
   Fixture f;
@@ -124,8 +130,10 @@ TEST(PeriodicReaderTest, ShutdownExportsOnceMoreThenShutsTheExporterDown)
   EXPECT_EQ(f.reader->GetDefaultAggregationType(InstrumentType::kHistogram),
             AggregationType::kBase2ExponentialHistogram);
   f.counter->Add(3);
+  auto gauge = f.provider->GetMeter("lib")->CreateInt64ObservableGauge("g");
+  gauge->AddCallback(ObserveOne, nullptr);
   EXPECT_TRUE(f.provider->Shutdown());
-  EXPECT_EQ(f.log->Events(), (std::vector<std::string>{"export 1", "shutdown"}));
+  EXPECT_EQ(f.log->Events(), (std::vector<std::string>{"export 2", "shutdown"}));
   EXPECT_FALSE(f.reader->ForceFlush());
 }
 

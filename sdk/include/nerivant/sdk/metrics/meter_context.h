@@ -103,7 +103,9 @@ private:
   sdk::resource::Resource resource_;
   std::unique_ptr<ViewRegistry> views_;
   std::unique_ptr<MeterConfigurator> meter_configurator_;
-  // Cleared by Shutdown; every instrument checks it before recording.
+  // Cleared by Shutdown; synchronous instruments check it before recording.
+  // Observable instruments run their callbacks only for collections, so the
+  // readers' last collections still observe them.
   std::shared_ptr<std::atomic<bool>> recording_;
   std::atomic<bool> shutdown_{false};
 
