@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -128,26 +127,32 @@ using GaugeImpl = RecordingInstrument<nerivant::metrics::Gauge, T, false>;
 class ObservableCollectable
 {
 public:
-  virtual ~ObservableCollectable()                   = default;
+  virtual ~ObservableCollectable()                                = default;
+  virtual const InstrumentDescriptor &Descriptor() const noexcept = 0;
   virtual void Collect(const ReaderRef &reader,
                        const sdk::instrumentationscope::InstrumentationScope &scope,
                        TimePoint now,
-                       std::vector<MetricData> &out) = 0;
+                       std::vector<MetricData> &out)              = 0;
 };
 
-// Collects the observations of one round of callbacks: one value per
-// attribute set, a later one replacing an earlier one.
+// Hands every observation of one round of callbacks to the storages of the
+// collecting reader as it arrives, so that a round keeps no more than the
+// storages' limits allow.
 template <class T>
 class Observer final : public nerivant::metrics::ObserverResultT<T>
 {
 public:
+  explicit Observer(const std::vector<ObservableStorageBase<T> *> &storages) : storages_(storages)
+  {
+  }
+
   using nerivant::metrics::ObserverResultT<T>::Observe;
-  void Observe(T value) noexcept override { Store(AttributeSet(), value); }
+  void Observe(T value) noexcept override { Forward(AttributeSet(), value); }
   void Observe(T value, const nerivant::common::KeyValueIterable &attributes) noexcept override
   {
     try
     {
-      Store(AttributeSet(attributes, nullptr), value);
+      Forward(AttributeSet(attributes, nullptr), value);
     }
     catch (...)
     {
@@ -155,25 +160,22 @@ public:
     }
   }
 
-  Observations<T> Take()
-  {
-    return Observations<T>(std::make_move_iterator(values_.begin()),
-                           std::make_move_iterator(values_.end()));
-  }
-
 private:
-  void Store(AttributeSet &&set, T value) noexcept
+  void Forward(const AttributeSet &set, T value) noexcept
   {
-    try
+    for (ObservableStorageBase<T> *storage : storages_)
     {
-      values_.insert_or_assign(std::move(set), value);
-    }
-    catch (...)
-    {
+      try
+      {
+        storage->Observe(set, value);
+      }
+      catch (...)
+      {
+      }
     }
   }
 
-  std::unordered_map<AttributeSet, T, AttributeSetHash> values_;
+  const std::vector<ObservableStorageBase<T> *> &storages_;
 };
 
 template <class T>
@@ -191,6 +193,8 @@ public:
       streams_.push_back(std::make_unique<ObservableStream<T>>(std::move(spec)));
     }
   }
+
+  const InstrumentDescriptor &Descriptor() const noexcept override { return instrument_; }
 
   void AddCallback(Callback callback, void *state) noexcept override
   {
@@ -225,11 +229,31 @@ public:
                TimePoint now,
                std::vector<MetricData> &out) override
   {
-    const Observations<T> observations = Observe();
+    std::lock_guard<std::recursive_mutex> running(run_mutex_);
+    if (observing_)
+    {
+      // A callback started a collection on its own thread: this instrument
+      // is in the middle of a round already and gives nothing to it.
+      return;
+    }
+    std::vector<ObservableStorageBase<T> *> storages;  // by stream; null for drop
+    std::vector<ObservableStorageBase<T> *> observing;
     for (auto &stream : streams_)
     {
+      storages.push_back(stream->StorageFor(reader, now));
+      if (storages.back() != nullptr)
+      {
+        storages.back()->StartRound(now);
+        observing.push_back(storages.back());
+      }
+    }
+    RunCallbacks(observing);
+    const AggregationTemporality temporality =
+        reader.reader->GetAggregationTemporality(instrument_.type);
+    for (ObservableStorageBase<T> *storage : storages)
+    {
       MetricData data;
-      if (stream->Collect(reader, observations, now, data))
+      if (storage != nullptr && storage->FinishRound(temporality, now, data))
       {
         Deliver(reader, scope, std::move(data), out);
       }
@@ -239,17 +263,18 @@ public:
 private:
   using Registration = std::pair<Callback, void *>;
 
-  Observations<T> Observe()
+  // REQUIRES: run_mutex_ held.
+  void RunCallbacks(const std::vector<ObservableStorageBase<T> *> &storages)
   {
-    std::lock_guard<std::recursive_mutex> running(run_mutex_);
     std::vector<Registration> callbacks;
     {
       std::lock_guard<std::mutex> lock(callbacks_mutex_);
       callbacks = callbacks_;
     }
-    Observer<T> observer;
+    Observer<T> observer(storages);
     const nerivant::metrics::ObserverResult result{
         static_cast<nerivant::metrics::ObserverResultT<T> *>(&observer)};
+    observing_ = true;
     for (const Registration &registration : callbacks)
     {
       {
@@ -269,13 +294,14 @@ private:
         NRVT_LOG_ERROR("[Metrics] callback of " << instrument_.name << " threw; ignoring it");
       }
     }
-    return observer.Take();
+    observing_ = false;
   }
 
   const InstrumentDescriptor instrument_;
   std::vector<std::unique_ptr<ObservableStream<T>>> streams_;
 
-  std::recursive_mutex run_mutex_;  // held while callbacks run
+  std::recursive_mutex run_mutex_;  // held for a whole collection
+  bool observing_{false};           // callbacks are running; guarded by run_mutex_
   std::mutex callbacks_mutex_;
   std::vector<Registration> callbacks_;
 };

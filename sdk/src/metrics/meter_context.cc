@@ -92,7 +92,7 @@ void MeterContext::AddMetricReader(std::shared_ptr<MetricReader> reader,
 {
   try
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (!reader || IsShutdown())
     {
       NRVT_LOG_WARN(
@@ -111,7 +111,17 @@ void MeterContext::AddMetricReader(std::shared_ptr<MetricReader> reader,
     entry->filter    = std::move(filter);
     entry->collector = std::make_unique<detail::MetricCollector>(this, readers_.size());
     entry->reader->SetMetricProducer(entry->collector.get());
+    const detail::ReaderRef ref{readers_.size(), entry->reader.get(), entry->filter.get()};
     readers_.push_back(std::move(entry));
+    // The instruments made so far record for the new reader from now on;
+    // those made from now on find it among the readers.
+    const std::vector<std::shared_ptr<detail::Meter>> meters = meters_;
+    lock.unlock();
+    const auto now = detail::Clock::now();
+    for (const auto &meter : meters)
+    {
+      meter->AddReader(ref, now);
+    }
   }
   catch (const std::exception &e)
   {

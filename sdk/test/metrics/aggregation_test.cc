@@ -325,6 +325,49 @@ TEST(AggregationTest, ExplicitBucketHistogram)
   }
 }
 
+// Boundaries that needed correcting are reported once per stream, whether
+// the stream is synchronous or observable and however many readers it
+// serves.
+TEST(AggregationTest, BoundaryCorrectionReportedOncePerStream)
+{
+  LogCapture log;
+  auto views = ViewRegistryFactory::Create();
+  for (InstrumentType type : {InstrumentType::kHistogram, InstrumentType::kObservableGauge})
+  {
+    views->AddView(std::make_unique<InstrumentSelector>(type, "*", ""),
+                   std::make_unique<MeterSelector>("", "", ""),
+                   std::make_unique<View>("", "", AggregationType::kHistogram,
+                                          std::make_shared<HistogramAggregationConfig>(
+                                              std::vector<double>{10, 1}, true)));
+  }
+  auto first  = std::make_shared<TestReader>();
+  auto second = std::make_shared<TestReader>(testing::Delta());
+  auto context =
+      MeterContextFactory::Create(std::move(views), resource::Resource::GetEmpty(), nullptr);
+  MeterContext *shared_context = context.get();
+  context->AddMetricReader(first);
+  auto provider  = MeterProviderFactory::Create(std::move(context));
+  auto meter     = provider->GetMeter("scope");
+  auto histogram = meter->CreateDoubleHistogram("h");
+  auto gauge     = meter->CreateDoubleObservableGauge("o");
+  gauge->AddCallback(ObserveEight, nullptr);
+  shared_context->AddMetricReader(second);
+  histogram->Record(5);
+  for (const auto &reader : {first, second})
+  {
+    const auto metrics = reader->Take();
+    ASSERT_NE(FindMetric(metrics, "h"), nullptr);
+    ASSERT_NE(FindMetric(metrics, "o"), nullptr);
+    EXPECT_EQ(FindPoint<HistogramPointData>(*FindMetric(metrics, "h"))->boundaries,
+              (std::vector<double>{1, 10}));
+    EXPECT_EQ(FindPoint<HistogramPointData>(*FindMetric(metrics, "o"))->count, 1u);
+  }
+  const auto warnings = log.Lines(LogCapture::LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("stream h "), std::string::npos);
+  EXPECT_NE(warnings[1].find("stream o "), std::string::npos);
+}
+
 // A default aggregation keeps the boundaries and the limit attached to it.
 TEST(AggregationTest, DefaultAggregationKeepsAttachedHistogramConfig)
 {

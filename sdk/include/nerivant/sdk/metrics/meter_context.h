@@ -66,8 +66,9 @@ public:
   const MeterConfigurator &GetMeterConfigurator() const noexcept { return *meter_configurator_; }
 
   // Registers `reader`, which from now on collects from this context's
-  // meters; `filter` (may be null) narrows what it exports. Its cardinality
-  // limits and default aggregations are read now, so set them first. A null
+  // meters and sees what is recorded from now on; `filter` (may be null)
+  // narrows what it exports. Its cardinality limits and default
+  // aggregations are read now, so set them first. A null
   // reader, one added twice, or any added after Shutdown is ignored with a
   // Warning line.
   void AddMetricReader(std::shared_ptr<MetricReader> reader,
