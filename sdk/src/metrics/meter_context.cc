@@ -182,6 +182,7 @@ MetricProducer::Result MeterContext::Collect(std::size_t reader_index) noexcept
 {
   MetricProducer::Result result;
   result.points.resource = &resource_;
+  result.owner           = weak_from_this().lock();
   try
   {
     detail::ReaderRef reader{};
