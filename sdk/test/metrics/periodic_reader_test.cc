@@ -1,5 +1,6 @@
 // The periodic exporting reader, driven by ForceFlush and Shutdown rather
 // than by waiting for its interval.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -243,22 +244,42 @@ TEST(PeriodicReaderTest, SlowExporterHoldsNoCallerPastTheTimeout)
   rescue.join();
 }
 
-// ForceFlush racing Shutdown: each ends, and nothing races (under TSan).
-TEST(PeriodicReaderTest, FlushAndShutdownMayOverlap)
+// ForceFlush while Shutdown's last export is under way fails at once, and
+// does not race with Shutdown (under TSan).
+TEST(PeriodicReaderTest, FlushDuringShutdownFails)
 {
   Fixture f;
   f.counter->Add(1);
+  // Relaxed on purpose: no ordering between the threads but the reader's own.
+  std::atomic<bool> go{false};
+  std::atomic<bool> stop{false};
+  std::atomic<int> flushes{0};
   std::thread flusher(
       [&]
       {
-        for (int i = 0; i < 50; ++i)
+        while (!go.load(std::memory_order_relaxed))
         {
-          f.reader->ForceFlush();
+          std::this_thread::yield();
+        }
+        while (!stop.load(std::memory_order_relaxed))
+        {
+          EXPECT_FALSE(f.reader->ForceFlush(milliseconds(1)));
+          flushes.fetch_add(1, std::memory_order_relaxed);
         }
       });
-  EXPECT_TRUE(f.provider->Shutdown());
+  f.log->Hold(true);
+  std::thread shutdown([&] { EXPECT_TRUE(f.provider->Shutdown()); });
+  ASSERT_TRUE(f.log->WaitFor([&] { return !f.log->export_starts.empty(); }));
+  go.store(true, std::memory_order_relaxed);
+  while (flushes.load(std::memory_order_relaxed) < 100)
+  {
+    std::this_thread::yield();
+  }
+  f.log->Hold(false);
+  stop.store(true, std::memory_order_relaxed);
   flusher.join();
-  EXPECT_EQ(f.log->Events().back(), "shutdown");
+  shutdown.join();
+  EXPECT_EQ(f.log->Events(), (std::vector<std::string>{"export 1", "shutdown"}));
 }
 
 // Collections start an interval apart, however long an export takes and
