@@ -61,7 +61,7 @@ public:
   MeterContext(const MeterContext &)            = delete;
   MeterContext &operator=(const MeterContext &) = delete;
 
-  const sdk::resource::Resource &GetResource() const noexcept { return resource_; }
+  const sdk::resource::Resource &GetResource() const noexcept { return *resource_; }
   const ViewRegistry &GetViewRegistry() const noexcept { return *views_; }
   const MeterConfigurator &GetMeterConfigurator() const noexcept { return *meter_configurator_; }
 
@@ -101,7 +101,8 @@ private:
   // The registered readers, for a new instrument to serve.
   std::vector<detail::ReaderRef> ReaderRefs() const;
 
-  sdk::resource::Resource resource_;
+  // Shared with collections, whose points refer to it.
+  std::shared_ptr<const sdk::resource::Resource> resource_;
   std::unique_ptr<ViewRegistry> views_;
   std::unique_ptr<MeterConfigurator> meter_configurator_;
   // Cleared by Shutdown; synchronous instruments check it before recording.
