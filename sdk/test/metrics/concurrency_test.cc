@@ -13,6 +13,18 @@ namespace nerivant::sdk::metrics
 {
 namespace
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 using testing::FindMetric;
 using testing::TestReader;
 
@@ -107,9 +119,11 @@ TEST(ConcurrencyTest, RecordingDuringCollection)
 TEST(ConcurrencyTest, SetsThatFitNeverOverflow)
 {
   constexpr int kThreads = 4;
-  constexpr int kRounds  = 20000;
-  constexpr int kSets    = 5;  // the fifth set grows the table and fills the stream
-  auto reader            = std::make_shared<TestReader>();
+  // Enough to meet the race in most runs; the sanitizers cannot see this
+  // race, only run slower, so they get fewer rounds.
+  constexpr int kRounds = kSanitized ? 2000 : 20000;
+  constexpr int kSets   = 5;  // the fifth set grows the table and fills the stream
+  auto reader           = std::make_shared<TestReader>();
   CardinalityLimits limits;
   limits.counter = kSets + 1;
   reader->SetCardinalityLimits(limits);
