@@ -1,18 +1,31 @@
 // The nwp protocol on batches of 512 spans and 512 log records: encoding as
-// protobuf against JSON (with bytes per item before and after gzip), and
-// one HTTP client posting batches to the test receiver on loopback.
+// protobuf against JSON (with bytes per item before and after gzip), on
+// prepared messages and through the exporters' own records (recording,
+// grouping, encoding); one HTTP client and one span exporter posting batches
+// to the test receiver on loopback.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "nerivant/common/key_value_iterable_view.h"
 #include "nerivant/exporters/nwp/encoding.h"
 #include "nerivant/exporters/nwp/gzip.h"
 #include "nerivant/exporters/nwp/http_client.h"
+#include "nerivant/exporters/nwp/log_record_exporter.h"
+#include "nerivant/exporters/nwp/span_exporter.h"
+#include "nerivant/exporters/nwp_http/nwp_http_span_exporter.h"
 #include "nerivant/nwp/v1/logs.pb.h"
 #include "nerivant/nwp/v1/trace.pb.h"
+#include "nerivant/sdk/instrumentationscope/instrumentation_scope.h"
+#include "nerivant/sdk/resource/resource.h"
+#include "nerivant/sdk/trace/span_data.h"
 #include "test_receiver.h"
 
 namespace
@@ -198,6 +211,210 @@ BENCHMARK_CAPTURE(BM_SendSpans, protobuf_gzip, NwpHttpEncoding::protobuf, nwp::C
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_SendSpans, json, NwpHttpEncoding::json, nwp::Compression::kNone)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The same spans and log records as above, recorded through the SDK's
+// record interfaces into the exporters' own records, as a provider does.
+const nerivant::sdk::resource::Resource &BenchResource()
+{
+  static const nerivant::sdk::resource::Resource resource(
+      {{"service.name", "checkout"},
+       {"service.version", "2.14.1"},
+       {"deployment.environment", "production"},
+       {"host.name", "checkout-7d9f8b6c4-x2kqz"},
+       {"process.pid", std::int64_t{4242}}});
+  return resource;
+}
+
+const nerivant::sdk::instrumentationscope::InstrumentationScope &BenchScope()
+{
+  static const auto scope = nerivant::sdk::instrumentationscope::InstrumentationScope::Create(
+      "io.nerivant.http", "1.0.0");
+  return *scope;
+}
+
+template <class Id>
+Id IdOf(const std::string &bytes)
+{
+  return Id(nerivant::nostd::span<const std::uint8_t, Id::kSize>(
+      reinterpret_cast<const std::uint8_t *>(bytes.data()), Id::kSize));
+}
+
+void RecordSpan(int i, nerivant::sdk::trace::Recordable *span)
+{
+  namespace trace       = nerivant::trace;
+  const v1::Span &model = Spans().resource_spans(0).scope_spans(0).spans(i);
+  span->SetIdentity(
+      trace::SpanContext(IdOf<trace::TraceId>(model.trace_id()),
+                         IdOf<trace::SpanId>(model.span_id()), trace::TraceFlags(1), false),
+      IdOf<trace::SpanId>(model.parent_span_id()));
+  span->SetName(model.name());
+  span->SetSpanKind(trace::SpanKind::kServer);
+  span->SetStartTime(std::chrono::system_clock::time_point(
+      std::chrono::nanoseconds(model.start_time_unix_nano())));
+  for (const v1::KeyValue &attribute : model.attributes())
+  {
+    if (attribute.value().has_string_value())
+    {
+      span->SetAttribute(attribute.key(),
+                         nerivant::nostd::string_view(attribute.value().string_value()));
+    }
+    else
+    {
+      span->SetAttribute(attribute.key(), attribute.value().int_value());
+    }
+  }
+  const std::pair<nerivant::nostd::string_view, nerivant::common::AttributeValue> event[] = {
+      {"cache.key",
+       nerivant::nostd::string_view(model.events(0).attributes(0).value().string_value())}};
+  span->AddEvent("cache.miss",
+                 std::chrono::system_clock::time_point(
+                     std::chrono::nanoseconds(model.events(0).time_unix_nano())),
+                 nerivant::common::KeyValueIterableView<decltype(event)>(event), 0);
+  span->SetStatus(trace::StatusCode::kOk, "");
+  span->SetDuration(std::chrono::nanoseconds(734'211));
+  span->SetResource(BenchResource());
+  span->SetInstrumentationScope(BenchScope());
+}
+
+void RecordLog(int i, nerivant::sdk::logs::Recordable *record)
+{
+  const v1::LogRecord &model = Logs().resource_logs(0).scope_logs(0).log_records(i);
+  record->SetTimestamp(
+      std::chrono::system_clock::time_point(std::chrono::nanoseconds(model.time_unix_nano())));
+  record->SetObservedTimestamp(std::chrono::system_clock::time_point(
+      std::chrono::nanoseconds(model.observed_time_unix_nano())));
+  record->SetSeverity(nerivant::logs::Severity::kInfo);
+  record->SetBody(nerivant::nostd::string_view(model.body().string_value()));
+  for (const v1::KeyValue &attribute : model.attributes())
+  {
+    if (attribute.value().has_string_value())
+    {
+      record->SetAttribute(attribute.key(),
+                           nerivant::nostd::string_view(attribute.value().string_value()));
+    }
+    else
+    {
+      record->SetAttribute(attribute.key(), attribute.value().int_value());
+    }
+  }
+  record->SetTraceId(IdOf<nerivant::trace::TraceId>(model.trace_id()));
+  record->SetSpanId(IdOf<nerivant::trace::SpanId>(model.span_id()));
+  record->SetTraceFlags(nerivant::trace::TraceFlags(1));
+  record->SetResource(BenchResource());
+  record->SetInstrumentationScope(BenchScope());
+}
+
+template <class Kind, class Base>
+std::vector<std::unique_ptr<Base>> Recorded(void (*record)(int, Base *))
+{
+  std::vector<std::unique_ptr<Base>> batch;
+  for (int i = 0; i < kBatch; ++i)
+  {
+    batch.push_back(std::make_unique<Kind>());
+    record(i, batch.back().get());
+  }
+  return batch;
+}
+
+// Recording a batch into the exporter's records: what the application's
+// threads pay, per item.
+template <class Kind, class Base>
+void Record(benchmark::State &state, void (*record)(int, Base *))
+{
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(Recorded<Kind>(record));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+}
+void BM_RecordSpans(benchmark::State &state)
+{
+  Record<nwp::SpanRecordable>(state, &RecordSpan);
+}
+// The same into the SDK's plain span record, which the nwp one replaces.
+void BM_RecordSpansAsSpanData(benchmark::State &state)
+{
+  Record<nerivant::sdk::trace::SpanData>(state, &RecordSpan);
+}
+void BM_RecordLogs(benchmark::State &state)
+{
+  Record<nwp::LogRecordable>(state, &RecordLog);
+}
+BENCHMARK(BM_RecordSpans)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordSpansAsSpanData)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordLogs)->Unit(benchmark::kMicrosecond);
+
+// Grouping a recorded batch into its request and encoding it: what the
+// processor's thread pays before sending.
+template <class Request, class Kind, class Base>
+void GroupAndEncode(benchmark::State &state, void (*record)(int, Base *), NwpHttpEncoding encoding)
+{
+  auto batch = Recorded<Kind>(record);
+  const nerivant::nostd::span<std::unique_ptr<Base>> records(batch);
+  std::size_t bytes = 0;
+  for (auto _ : state)
+  {
+    const Request request(records);
+    std::optional<std::string> body = nwp::Encode(request.request(), encoding);
+    bytes                           = body->size();
+    benchmark::DoNotOptimize(body);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  const Request request(records);
+  const std::string body           = *nwp::Encode(request.request(), encoding);
+  state.counters["bytes_per_item"] = static_cast<double>(body.size()) / kBatch;
+  state.counters["gzip_bytes_per_item"] =
+      static_cast<double>(nwp::GzipCompress(body)->size()) / kBatch;
+}
+void BM_GroupAndEncodeSpans(benchmark::State &state, NwpHttpEncoding encoding)
+{
+  GroupAndEncode<nwp::SpanRequest, nwp::SpanRecordable>(state, &RecordSpan, encoding);
+}
+void BM_GroupAndEncodeLogs(benchmark::State &state, NwpHttpEncoding encoding)
+{
+  GroupAndEncode<nwp::LogRecordRequest, nwp::LogRecordable>(state, &RecordLog, encoding);
+}
+BENCHMARK_CAPTURE(BM_GroupAndEncodeSpans, protobuf, NwpHttpEncoding::protobuf)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GroupAndEncodeSpans, json, NwpHttpEncoding::json)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GroupAndEncodeLogs, protobuf, NwpHttpEncoding::protobuf)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GroupAndEncodeLogs, json, NwpHttpEncoding::json)
+    ->Unit(benchmark::kMicrosecond);
+
+// One span exporter, one batch at a time, to the test receiver on loopback:
+// spans per second through grouping, encoding, compression and transport.
+// The records are only lent to each export, so the same batch goes again.
+void BM_ExportSpans(benchmark::State &state, NwpHttpEncoding encoding, nwp::Compression compression)
+{
+  nwp::testing::TestReceiver receiver;
+  receiver.KeepRequests(false);
+  nwp::ClientOptions options;
+  options.endpoint    = receiver.Url("/v1/traces");
+  options.compression = compression;
+  auto exporter       = nwp::NwpHttpSpanExporterFactory::Create(options, encoding);
+  auto batch          = Recorded<nwp::SpanRecordable>(&RecordSpan);
+  for (auto _ : state)
+  {
+    if (exporter->Export(batch) != nerivant::sdk::common::ExportResult::kSuccess)
+    {
+      state.SkipWithError("export failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+}
+BENCHMARK_CAPTURE(BM_ExportSpans, protobuf, NwpHttpEncoding::protobuf, nwp::Compression::kNone)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExportSpans, protobuf_gzip, NwpHttpEncoding::protobuf, nwp::Compression::kGzip)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExportSpans, json, NwpHttpEncoding::json, nwp::Compression::kNone)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 }  // namespace

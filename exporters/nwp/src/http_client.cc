@@ -8,7 +8,11 @@
 #include <mutex>
 #include <utility>
 
+#include <google/protobuf/message.h>
+
+#include "nerivant/exporters/nwp/encoding.h"
 #include "nerivant/exporters/nwp/gzip.h"
+#include "nerivant/exporters/nwp/log_text.h"
 #include "nerivant/sdk/common/global_log_handler.h"
 #include "nerivant/sdk/configuration/unsupported_exception.h"
 #include "nerivant/version.h"
@@ -22,9 +26,6 @@ using sdk::configuration::UnsupportedException;
 // Partial-success reports and error texts are small; a larger body is cut
 // so that a misbehaving server cannot make the client hold without bound.
 constexpr std::size_t kMaxResponseBody = 1 << 20;
-
-// Longest excerpt of an error response quoted in a log line.
-constexpr std::size_t kMaxQuotedBody = 200;
 
 // Retry-After values beyond any export's timeout are all the same.
 constexpr std::chrono::seconds kMaxRetryAfter = std::chrono::hours(24 * 100);
@@ -93,20 +94,6 @@ bool IsTransient(CURLcode code) noexcept
 bool IsRetryableStatus(long status) noexcept
 {
   return status == 429 || status == 502 || status == 503 || status == 504;
-}
-
-// The start of a body, fit for one log line.
-std::string Excerpt(const std::string &body)
-{
-  std::string excerpt = body.substr(0, kMaxQuotedBody);
-  for (char &c : excerpt)
-  {
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
-    {
-      c = ' ';
-    }
-  }
-  return std::string(TrimView(excerpt));
 }
 
 void InitializeCurlOnce()
@@ -419,7 +406,7 @@ private:
       return AttemptResult{AttemptOutcome::kSuccess, std::nullopt};
     }
     result->error             = "HTTP status " + std::to_string(result->status);
-    const std::string excerpt = Excerpt(result->body);
+    const std::string excerpt = LogExcerpt(result->body);
     if (!excerpt.empty())
     {
       result->error += ": " + excerpt;
@@ -529,6 +516,77 @@ void HttpClient::Shutdown() noexcept
 TransportStats HttpClient::GetStats() const noexcept
 {
   return impl_->GetStats();
+}
+
+HttpMessageTransport::HttpMessageTransport(std::unique_ptr<HttpClient> client,
+                                           sdk::configuration::NwpHttpEncoding encoding)
+    : client_(std::move(client)), encoding_(encoding)
+{
+}
+
+bool HttpMessageTransport::Send(const google::protobuf::Message &request,
+                                std::uint64_t items,
+                                google::protobuf::Message *response) noexcept
+{
+  response->Clear();
+  std::optional<std::string> body;
+  try
+  {
+    body = Encode(request, encoding_);
+  }
+  catch (...)
+  {
+    // Out of memory: handled as a request that cannot be encoded.
+  }
+  if (!body.has_value())
+  {
+    unencodable_.Record(RetryOutcome{RetryStop::kPermanentFailure, 0}, items);
+    NRVT_LOG_ERROR("[Nwp Http Client] " << items
+                                        << " items dropped: the request cannot be encoded");
+    return false;
+  }
+  const HttpSendResult result = client_->Send(*body, items);
+  if (!result.delivered())
+  {
+    return false;
+  }
+  bool decoded = result.body.empty();
+  try
+  {
+    decoded = decoded || Decode(result.body, encoding_, response);
+  }
+  catch (...)
+  {
+    decoded = false;
+  }
+  if (!decoded)
+  {
+    response->Clear();
+    NRVT_LOG_DEBUG(
+        "[Nwp Http Client] The body of a successful response is not an export "
+        "response and is ignored");
+  }
+  return true;
+}
+
+std::unique_ptr<MessageTransport> MakeHttpMessageTransport(
+    ClientOptions options,
+    sdk::configuration::NwpHttpEncoding encoding)
+{
+  return std::make_unique<HttpMessageTransport>(
+      std::make_unique<HttpClient>(std::move(options), ContentType(encoding)), encoding);
+}
+
+void HttpMessageTransport::Shutdown() noexcept
+{
+  client_->Shutdown();
+}
+
+TransportStats HttpMessageTransport::GetStats() const noexcept
+{
+  TransportStats stats = client_->GetStats();
+  stats += unencodable_.Snapshot();
+  return stats;
 }
 
 namespace detail

@@ -19,6 +19,16 @@ void TransportCounters::Record(const RetryOutcome &outcome, std::uint64_t items)
   }
 }
 
+TransportStats &TransportStats::operator+=(const TransportStats &other) noexcept
+{
+  delivered_items += other.delivered_items;
+  dropped_items += other.dropped_items;
+  failed_requests += other.failed_requests;
+  retries += other.retries;
+  rejected_items += other.rejected_items;
+  return *this;
+}
+
 TransportStats TransportCounters::Snapshot() const noexcept
 {
   TransportStats stats;

@@ -68,23 +68,6 @@ std::string BinaryBody(std::size_t size)
   return body;
 }
 
-ScriptedResponse Status(int status, std::string retry_after = "")
-{
-  ScriptedResponse response;
-  response.status       = status;
-  response.body         = "status " + std::to_string(status);
-  response.content_type = "text/plain";
-  response.retry_after  = std::move(retry_after);
-  return response;
-}
-
-ScriptedResponse Act(ScriptedResponse::Action action)
-{
-  ScriptedResponse response;
-  response.action = action;
-  return response;
-}
-
 TEST(HttpClient, DeliversTheBodyWithTheConfiguredHeaders)
 {
   TestReceiver receiver;
@@ -143,7 +126,7 @@ TEST(HttpClient, RetriesOverloadAndGatewayStatusesThenDelivers)
   for (const int status : {429, 502, 503, 504})
   {
     TestReceiver receiver;
-    receiver.Script({Status(status), Status(status)});
+    receiver.Script({ScriptedResponse::Status(status), ScriptedResponse::Status(status)});
     HttpClient client           = Client(Options(receiver.Url()));
     const HttpSendResult result = client.Send("body", 5);
     EXPECT_TRUE(result.delivered()) << status;
@@ -159,7 +142,7 @@ TEST(HttpClient, RetriesOverloadAndGatewayStatusesThenDelivers)
 TEST(HttpClient, HonoursRetryAfter)
 {
   TestReceiver receiver;
-  receiver.Script({Status(503, "1")});
+  receiver.Script({ScriptedResponse::Status(503, "1")});
   HttpClient client = Client(Options(receiver.Url()));
   ASSERT_TRUE(client.Send("body", 1).delivered());
   const std::vector<testing::ReceivedRequest> requests = receiver.Requests();
@@ -171,7 +154,7 @@ TEST(HttpClient, HonoursRetryAfter)
 TEST(HttpClient, GivesUpAtOnceWhenRetryAfterExceedsTheTimeout)
 {
   TestReceiver receiver;
-  receiver.Script({Status(429, "3600")});
+  receiver.Script({ScriptedResponse::Status(429, "3600")});
   ClientOptions options = Options(receiver.Url());
   options.timeout       = std::chrono::seconds(5);
   HttpClient client     = Client(options);
@@ -189,7 +172,7 @@ TEST(HttpClient, DoesNotRetryOtherStatuses)
   for (const int status : {400, 401, 403, 404, 408, 413, 500, 501, 301})
   {
     TestReceiver receiver;
-    receiver.Script({Status(status)});
+    receiver.Script({ScriptedResponse::Status(status)});
     HttpClient client = Client(Options(receiver.Url()));
     LogCapture log;
     const HttpSendResult result = client.Send("body", 4);
@@ -209,7 +192,7 @@ TEST(HttpClient, DoesNotRetryOtherStatuses)
 TEST(HttpClient, GivesUpWithinTheTimeoutOnAServerThatNeverAnswers)
 {
   TestReceiver receiver;
-  receiver.Script({Act(ScriptedResponse::Action::kNeverAnswer)});
+  receiver.Script({ScriptedResponse::Act(ScriptedResponse::Action::kNeverAnswer)});
   ClientOptions options = Options(receiver.Url());
   options.timeout       = milliseconds(300);
   HttpClient client     = Client(options);
@@ -233,7 +216,7 @@ TEST(HttpClient, GivesUpWithinTheTimeoutOnAServerThatNeverAnswers)
 TEST(HttpClient, RetriesWhenTheServerClosesTheConnectionMidRequest)
 {
   TestReceiver receiver;
-  receiver.Script({Act(ScriptedResponse::Action::kCloseConnection)});
+  receiver.Script({ScriptedResponse::Act(ScriptedResponse::Action::kCloseConnection)});
   HttpClient client           = Client(Options(receiver.Url()));
   const std::string body      = BinaryBody(1 << 20);
   const HttpSendResult result = client.Send(body, 1);
@@ -265,7 +248,7 @@ TEST(HttpClient, RetriesARefusedConnectionThenDropsTheItems)
 TEST(HttpClient, ShutdownEndsAHangingExportAtOnceAndRefusesLaterOnes)
 {
   TestReceiver receiver;
-  receiver.Script({Act(ScriptedResponse::Action::kNeverAnswer)});
+  receiver.Script({ScriptedResponse::Act(ScriptedResponse::Action::kNeverAnswer)});
   ClientOptions options = Options(receiver.Url());
   options.timeout       = std::chrono::seconds(30);
   HttpClient client     = Client(options);
@@ -331,7 +314,7 @@ TEST(HttpClient, ReturnsTheBodyOfASuccessfulResponse)
 TEST(HttpClient, NeverLogsCredentialsOfTheEndpoint)
 {
   TestReceiver receiver;
-  receiver.Script({Status(400)});
+  receiver.Script({ScriptedResponse::Status(400)});
   const std::string url =
       "http://user:secret@127.0.0.1:" + std::to_string(receiver.port()) + "/v1/logs?token=secret";
   HttpClient client = Client(Options(url));

@@ -31,11 +31,12 @@ TimePoint SaturatingAdd(TimePoint start, std::chrono::duration<Rep, Period> dura
   return start + std::chrono::duration_cast<Clock::duration>(duration);
 }
 
-// The same for a duration an exporter receives as its own timeout.
-std::chrono::microseconds ToMicroseconds(BatchExportOptions::Duration duration)
+// export_timeout as the waits and the exporter's calls use it: 0, "no
+// limit", and durations beyond the type become the largest one.
+std::chrono::microseconds ExportTimeout(BatchExportOptions::Duration duration)
 {
   constexpr auto kMax = std::chrono::microseconds::max();
-  if (duration.count() > static_cast<std::uint64_t>(kMax.count() / 1000))
+  if (duration.count() == 0 || duration.count() > static_cast<std::uint64_t>(kMax.count() / 1000))
   {
     return kMax;
   }
@@ -76,17 +77,25 @@ public:
   }
 
   // Moves the `count` oldest records to the end of `out`.
-  void PopInto(std::size_t count, std::vector<void *> &out)
+  // REQUIRES: count <= size(), and `out` has room for them.
+  void PopInto(std::size_t count, std::vector<void *> &out) noexcept
   {
     for (; count > 0; --count)
     {
-      out.push_back(slots_[head_]);
-      if (++head_ == slots_.size())
-      {
-        head_ = 0;
-      }
-      --size_;
+      out.push_back(Pop());
     }
+  }
+
+  // REQUIRES: !empty().
+  void *Pop() noexcept
+  {
+    void *record = slots_[head_];
+    if (++head_ == slots_.size())
+    {
+      head_ = 0;
+    }
+    --size_;
+    return record;
   }
 
 private:
@@ -117,7 +126,7 @@ struct BatchExportWorker::State
         sink(std::move(s)),
         processor_name(processor),
         record_noun(noun),
-        export_timeout(ToMicroseconds(options.export_timeout))
+        export_timeout(ExportTimeout(options.export_timeout))
   {
   }
 
@@ -126,6 +135,11 @@ struct BatchExportWorker::State
   // Exports the `count` oldest records in batches; unlocks around each
   // export. True when every export succeeded.
   bool ExportOldest(std::unique_lock<std::mutex> &lock, std::size_t count);
+
+  // Room in `batch` and `left` for up to `wanted` records, fewer when memory
+  // runs short; the number there is room for (0 when not even one fits).
+  // The buffers grow only to the largest batch actually exported.
+  std::size_t MakeRoom(std::size_t wanted) noexcept;
 
   // Hands what the exporter left to the pushing threads, up to one batch;
   // destroys the rest at once (unlocking meanwhile).
@@ -136,6 +150,9 @@ struct BatchExportWorker::State
   template <class Done>
   bool WaitFor(std::unique_lock<std::mutex> &lock, std::chrono::microseconds timeout, Done done);
 
+  // Keeps what the records refer to alive as long as the worker runs;
+  // declared first, so it outlives the exporter too.
+  std::shared_ptr<const void> owner;
   const BatchExportOptions options;
   const std::unique_ptr<BatchExportSink> sink;
   const std::string processor_name;
@@ -143,14 +160,14 @@ struct BatchExportWorker::State
   const std::chrono::microseconds export_timeout;
 
   std::mutex mutex;
+  std::thread::id worker_id;        // set by the worker when it starts
   std::condition_variable work_cv;  // the worker waits here
   std::condition_variable done_cv;  // ForceFlush and Shutdown wait here
   RecordQueue queue;
   bool worker_waiting     = false;
   bool shutdown_requested = false;
-  // Shutdown gave up waiting: what is still queued may refer to things its
-  // owner is about to destroy (a tracer provider's resource, say), so it is
-  // discarded rather than exported.
+  // Shutdown gave up waiting and took what was queued: the worker only
+  // finishes the export in flight and shuts the exporter down.
   bool abandoned                = false;
   bool finished                 = false;
   bool shutdown_ok              = false;
@@ -158,9 +175,10 @@ struct BatchExportWorker::State
   std::uint64_t flush_done      = 0;
   bool last_flush_ok            = true;
   std::uint64_t progress        = 0;  // steps the worker completed
-  std::uint64_t dropped         = 0;
-  std::vector<void *> batch;  // the worker's, reused
-  std::vector<void *> left;   // the worker's: records the exporter left
+  std::uint64_t dropped         = 0;  // queue full or out of memory
+  std::uint64_t abandoned_count = 0;  // left queued by a Shutdown that gave up
+  std::vector<void *> batch;          // the worker's, reused
+  std::vector<void *> left;           // the worker's: records the exporter left
   // Exported records waiting for a pushing thread to destroy them.
   std::vector<void *> retired;
 
@@ -171,6 +189,7 @@ void BatchExportWorker::State::Run()
 {
   const bool immediate = options.schedule_delay.count() == 0;
   std::unique_lock<std::mutex> lock(mutex);
+  worker_id = std::this_thread::get_id();
   TimePoint deadline =
       immediate ? TimePoint::max() : SaturatingAdd(Clock::now(), options.schedule_delay);
   while (!shutdown_requested)
@@ -215,14 +234,10 @@ void BatchExportWorker::State::Run()
     worker_waiting = false;
   }
 
-  bool ok = ExportOldest(lock, queue.size());
+  // After a Shutdown that gave up the queue is empty: it took the records.
+  bool ok = ExportOldest(lock, queue.size()) && !abandoned;
   std::vector<void *> discarded;
   discarded.swap(retired);
-  if (abandoned)
-  {
-    queue.PopInto(queue.size(), discarded);
-    ok = false;
-  }
   const std::uint64_t dropped_total = dropped;
   lock.unlock();
   for (void *record : discarded)
@@ -231,9 +246,15 @@ void BatchExportWorker::State::Run()
   }
   if (dropped_total > 0)
   {
-    NRVT_LOG_WARN(processor_name << " dropped " << dropped_total << " " << record_noun
-                                 << " because its queue (max_queue_size " << options.max_queue_size
-                                 << ") was full");
+    try
+    {
+      NRVT_LOG_WARN(processor_name << " dropped " << dropped_total << " " << record_noun
+                                   << " because its queue (max_queue_size "
+                                   << options.max_queue_size << ") was full");
+    }
+    catch (...)  // out of memory: the count stays readable through DroppedCount
+    {
+    }
   }
   ok = sink->Shutdown(export_timeout) && ok;
   lock.lock();
@@ -246,15 +267,27 @@ void BatchExportWorker::State::Run()
 bool BatchExportWorker::State::ExportOldest(std::unique_lock<std::mutex> &lock, std::size_t count)
 {
   bool ok = true;
+  count   = std::min(count, queue.size());
   while (count > 0 && !abandoned)
   {
-    const std::size_t take = std::min(count, options.max_export_batch_size);
+    const std::size_t take = MakeRoom(std::min(count, options.max_export_batch_size));
+    if (take == 0)
+    {
+      // Not even room for one record: lose the oldest rather than the worker.
+      void *record = queue.Pop();
+      --count;
+      ++dropped;
+      lock.unlock();
+      sink->Discard(record);
+      lock.lock();
+      ok = false;
+      continue;
+    }
     count -= take;
     batch.clear();
+    left.clear();
     queue.PopInto(take, batch);
     lock.unlock();
-    left.clear();
-    left.reserve(options.max_export_batch_size);  // Export must not allocate
     ok = sink->Export(nostd::span<void *const>(batch.data(), batch.size()), left) ==
              ExportResult::kSuccess &&
          ok;
@@ -267,13 +300,39 @@ bool BatchExportWorker::State::ExportOldest(std::unique_lock<std::mutex> &lock, 
   return ok;
 }
 
+std::size_t BatchExportWorker::State::MakeRoom(std::size_t wanted) noexcept
+{
+  for (; wanted > 0; wanted /= 2)
+  {
+    try
+    {
+      batch.reserve(wanted);
+      left.reserve(wanted);
+      return wanted;
+    }
+    catch (...)  // out of memory: try a smaller batch
+    {
+    }
+  }
+  return 0;
+}
+
 void BatchExportWorker::State::Retire(std::unique_lock<std::mutex> &lock)
 {
-  if (retired.capacity() == 0)
+  // `retired` grows only here, to at most one batch; Push only takes from it.
+  std::size_t keep = std::min(options.max_export_batch_size - retired.size(), left.size());
+  try
   {
-    retired.reserve(options.max_export_batch_size);  // once, so Push never allocates for it
+    if (retired.capacity() < retired.size() + keep)
+    {
+      retired.reserve(std::min(std::max(retired.size() + keep, 2 * retired.capacity()),
+                               options.max_export_batch_size));
+    }
   }
-  const std::size_t keep = std::min(options.max_export_batch_size - retired.size(), left.size());
+  catch (...)  // out of memory: the worker destroys them all itself
+  {
+    keep = 0;
+  }
   retired.insert(retired.end(), left.end() - static_cast<std::ptrdiff_t>(keep), left.end());
   left.resize(left.size() - keep);
   if (!left.empty())
@@ -407,6 +466,10 @@ bool BatchExportWorker::ForceFlush(std::chrono::microseconds timeout) noexcept
   {
     return false;
   }
+  if (state.worker_id == std::this_thread::get_id())
+  {
+    return false;  // from the exporter, during an export: it cannot wait for itself
+  }
   const std::uint64_t ticket = ++state.flush_requested;
   state.work_cv.notify_one();
   if (!state.WaitFor(lock, timeout, [&] { return state.flush_done >= ticket || state.finished; }))
@@ -426,7 +489,7 @@ bool BatchExportWorker::Shutdown(std::chrono::microseconds timeout) noexcept
   }
   state.shutdown_requested = true;
   state.work_cv.notify_one();
-  if (state.thread.get_id() == std::this_thread::get_id())
+  if (state.worker_id == std::this_thread::get_id())
   {
     // Called by the exporter from the worker: the worker finishes the
     // shutdown once the export returns; waiting here would wait for itself.
@@ -435,32 +498,42 @@ bool BatchExportWorker::Shutdown(std::chrono::microseconds timeout) noexcept
     return false;
   }
   const bool finished = state.WaitFor(lock, timeout, [&] { return state.finished; });
-  const bool ok       = finished && state.shutdown_ok;
-  if (!finished)
-  {
-    state.abandoned = true;
-  }
-  lock.unlock();
-  if (!finished)
-  {
-    NRVT_LOG_WARN(state.processor_name << ": gave up waiting for the exporter at shutdown; "
-                                       << state.record_noun << " still queued will be dropped");
-  }
   if (finished)
   {
+    const bool ok = state.shutdown_ok;
+    lock.unlock();
     state.thread.join();
+    return ok;
   }
-  else
+  // Give up: what is still queued is dropped here and counted, so the count
+  // is complete when Shutdown returns; the worker finishes the export in
+  // flight on its own, holding the state and the owner it was given.
+  state.abandoned = true;
+  RecordQueue left_behind;
+  std::swap(left_behind, state.queue);
+  state.abandoned_count += left_behind.size();
+  lock.unlock();
+  const std::size_t count = left_behind.size();
+  while (!left_behind.empty())
   {
-    state.thread.detach();  // the worker ends on its own, holding the state
+    state.sink->Discard(left_behind.Pop());
   }
-  return ok;
+  NRVT_LOG_WARN(state.processor_name << ": gave up waiting for the exporter at shutdown; dropped "
+                                     << count << " queued " << state.record_noun);
+  state.thread.detach();
+  return false;
 }
 
 std::uint64_t BatchExportWorker::DroppedCount() const noexcept
 {
   std::lock_guard<std::mutex> lock(state_->mutex);
-  return state_->dropped;
+  return state_->dropped + state_->abandoned_count;
+}
+
+void BatchExportWorker::KeepAlive(std::shared_ptr<const void> owner) noexcept
+{
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->owner = std::move(owner);
 }
 
 const BatchExportOptions &BatchExportWorker::options() const noexcept

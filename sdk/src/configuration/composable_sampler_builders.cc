@@ -3,11 +3,14 @@
 #include <utility>
 #include <vector>
 
+#include "nerivant/sdk/configuration/composable_always_on_sampler_configuration.h"
 #include "nerivant/sdk/configuration/composable_always_samplers.h"
+#include "nerivant/sdk/configuration/composable_parent_threshold_sampler_configuration.h"
 #include "nerivant/sdk/configuration/composable_rule_based_sampler_configuration.h"
 #include "nerivant/sdk/configuration/composable_rule_based_sampler_rule_configuration.h"
 #include "nerivant/sdk/configuration/unsupported_exception.h"
 #include "nerivant/sdk/trace/composable_samplers.h"
+#include "trace_builder_messages.h"
 
 namespace nerivant::inline v1::sdk::trace
 {
@@ -89,12 +92,18 @@ class DefaultComposableParentThresholdSamplerBuilder final
     : public ComposableParentThresholdSamplerBuilder
 {
 public:
-  std::unique_ptr<ComposableSampler> Build(const ComposableParentThresholdSamplerConfiguration *,
-                                           std::unique_ptr<ComposableSampler> &&root) const override
+  std::unique_ptr<ComposableSampler> Build(
+      const ComposableParentThresholdSamplerConfiguration *model,
+      std::unique_ptr<ComposableSampler> &&root) const override
   {
     if (!root)
     {
-      throw UnsupportedException("ComposableParentThresholdSampler got a null root sampler");
+      // The root's builder returned none: the one of its record, or the
+      // always-on default that stands for a missing root.
+      throw UnsupportedException(
+          model != nullptr && model->root
+              ? NullProductMessage(*model->root)
+              : NullProductMessage(ComposableAlwaysOnSamplerConfiguration()));
     }
     return std::make_unique<sdk::trace::ComposableParentThresholdSampler>(
         std::shared_ptr<ComposableSampler>(std::move(root)));

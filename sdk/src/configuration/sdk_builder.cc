@@ -107,6 +107,44 @@ private:
   const SdkBuilder *builder_;
 };
 
+// Names the registry slot whose builder makes a detector record, for the
+// message that refuses that builder's null product.
+class DetectorSlotNamer final : public ResourceDetectorConfigurationVisitor
+{
+public:
+  void VisitContainer(const ContainerResourceDetectorConfiguration *) override
+  {
+    slot_ = "ContainerResourceDetectorBuilder";
+  }
+  void VisitHost(const HostResourceDetectorConfiguration *) override
+  {
+    slot_ = "HostResourceDetectorBuilder";
+  }
+  void VisitProcess(const ProcessResourceDetectorConfiguration *) override
+  {
+    slot_ = "ProcessResourceDetectorBuilder";
+  }
+  void VisitService(const ServiceResourceDetectorConfiguration *) override
+  {
+    slot_ = "ServiceResourceDetectorBuilder";
+  }
+  void VisitExtension(const ExtensionResourceDetectorConfiguration *model) override
+  {
+    slot_ = "ExtensionResourceDetectorBuilder";
+    name_ = model->name;
+  }
+
+  std::string NullProductMessage(const ResourceDetectorConfiguration &model)
+  {
+    model.Accept(this);
+    return slot_ + " returned a null detector" + (name_.empty() ? "" : " for " + name_);
+  }
+
+private:
+  std::string slot_;
+  std::string name_;
+};
+
 // `model`, which a caller handed over; a null one is refused by name rather
 // than dereferenced.
 template <class Model>
@@ -114,7 +152,7 @@ const Model &Require(const Model *model, const char *operation)
 {
   if (model == nullptr)
   {
-    throw UnsupportedException(std::string(operation) + "() null model");
+    throw UnsupportedException(std::string(operation) + "() got a null model");
   }
   return *model;
 }
@@ -127,7 +165,8 @@ std::unique_ptr<sdk::resource::ResourceDetector> CreateStandardDetector(const Bu
 {
   if (model == nullptr)
   {
-    throw UnsupportedException(std::string("Create") + kind + "ResourceDetector() null model");
+    throw UnsupportedException(std::string("Create") + kind +
+                               "ResourceDetector() got a null model");
   }
   if (builder == nullptr)
   {
@@ -152,7 +191,7 @@ auto BuildProvider(const Builder *builder,
   auto provider = builder->Build(context, model);
   if (!provider)
   {
-    throw UnsupportedException(kind + "Builder returned null provider");
+    throw UnsupportedException(kind + "Builder returned a null provider");
   }
   return provider;
 }
@@ -227,11 +266,11 @@ sdk::common::AttributeMap ParseAttributesList(const std::string &text)
 }
 }  // namespace
 
-const Registry &SdkBuilder::registry() const
+const Registry &SdkBuilder::registry(const char *operation) const
 {
   if (!registry_)
   {
-    throw UnsupportedException("SdkBuilder has a null registry");
+    throw UnsupportedException(std::string(operation) + "() got a null registry");
   }
   return *registry_;
 }
@@ -239,7 +278,8 @@ const Registry &SdkBuilder::registry() const
 std::unique_ptr<context::propagation::TextMapPropagator> SdkBuilder::CreateTextMapPropagator(
     const std::string &name) const
 {
-  const TextMapPropagatorBuilder *builder = registry().GetTextMapPropagatorBuilder(name);
+  const TextMapPropagatorBuilder *builder =
+      registry("CreateTextMapPropagator").GetTextMapPropagatorBuilder(name);
   if (builder == nullptr)
   {
     throw UnsupportedException("CreateTextMapPropagator() no builder for " + name);
@@ -313,26 +353,32 @@ std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateResourceDetec
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateContainerResourceDetector(
     const ContainerResourceDetectorConfiguration *model) const
 {
-  return CreateStandardDetector(registry().GetContainerResourceDetectorBuilder(), model,
-                                "Container");
+  return CreateStandardDetector(
+      registry("CreateContainerResourceDetector").GetContainerResourceDetectorBuilder(), model,
+      "Container");
 }
 
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateHostResourceDetector(
     const HostResourceDetectorConfiguration *model) const
 {
-  return CreateStandardDetector(registry().GetHostResourceDetectorBuilder(), model, "Host");
+  return CreateStandardDetector(
+      registry("CreateHostResourceDetector").GetHostResourceDetectorBuilder(), model, "Host");
 }
 
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateProcessResourceDetector(
     const ProcessResourceDetectorConfiguration *model) const
 {
-  return CreateStandardDetector(registry().GetProcessResourceDetectorBuilder(), model, "Process");
+  return CreateStandardDetector(
+      registry("CreateProcessResourceDetector").GetProcessResourceDetectorBuilder(), model,
+      "Process");
 }
 
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateServiceResourceDetector(
     const ServiceResourceDetectorConfiguration *model) const
 {
-  return CreateStandardDetector(registry().GetServiceResourceDetectorBuilder(), model, "Service");
+  return CreateStandardDetector(
+      registry("CreateServiceResourceDetector").GetServiceResourceDetectorBuilder(), model,
+      "Service");
 }
 
 std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateExtensionResourceDetector(
@@ -340,7 +386,7 @@ std::unique_ptr<sdk::resource::ResourceDetector> SdkBuilder::CreateExtensionReso
 {
   Require(model, "CreateExtensionResourceDetector");
   const ExtensionResourceDetectorBuilder *builder =
-      registry().GetExtensionResourceDetectorBuilder(model->name);
+      registry("CreateExtensionResourceDetector").GetExtensionResourceDetectorBuilder(model->name);
   if (builder == nullptr)
   {
     throw UnsupportedException("CreateExtensionResourceDetector() no builder for " + model->name);
@@ -362,7 +408,7 @@ sdk::resource::Resource SdkBuilder::CreateDetectedResource(
     if (detector == nullptr)
     {
       // A builder broke its contract; naming it beats dereferencing null.
-      throw UnsupportedException("Resource detector builder returned null detector");
+      throw UnsupportedException(DetectorSlotNamer().NullProductMessage(*detector_model));
     }
     detected = detected.Merge(detector->Detect());
   }
@@ -443,8 +489,8 @@ std::unique_ptr<ConfiguredSdk> SdkBuilder::CreateConfiguredSdk(
   Require(model.get(), "CreateConfiguredSdk");
   // Without a registry nothing can be built: even a disabled configuration
   // fails, so that the mistake shows before the first enabled one.
-  registry();
-  auto sdk = std::make_unique<ConfiguredSdk>();
+  const Registry &registry = this->registry("CreateConfiguredSdk");
+  auto sdk                 = std::make_unique<ConfiguredSdk>();
   SetLogLevel(sdk->log_level, model->log_level);
 
   if (!model->disabled)
@@ -454,8 +500,8 @@ std::unique_ptr<ConfiguredSdk> SdkBuilder::CreateConfiguredSdk(
     if (model->tracer_provider)
     {
       sdk->tracer_provider = BuildProvider(
-          registry().GetTracerProviderBuilder(),
-          TracerProviderBuilderContext{&registry(), &sdk->resource, model->attribute_limits.get()},
+          registry.GetTracerProviderBuilder(),
+          TracerProviderBuilderContext{&registry, &sdk->resource, model->attribute_limits.get()},
           model->tracer_provider.get(), "TracerProvider");
     }
     if (model->propagator)
@@ -464,15 +510,15 @@ std::unique_ptr<ConfiguredSdk> SdkBuilder::CreateConfiguredSdk(
     }
     if (model->meter_provider)
     {
-      sdk->meter_provider = BuildProvider(registry().GetMeterProviderBuilder(),
-                                          MeterProviderBuilderContext{&registry(), &sdk->resource},
+      sdk->meter_provider = BuildProvider(registry.GetMeterProviderBuilder(),
+                                          MeterProviderBuilderContext{&registry, &sdk->resource},
                                           model->meter_provider.get(), "MeterProvider");
     }
     if (model->logger_provider)
     {
       sdk->logger_provider = BuildProvider(
-          registry().GetLoggerProviderBuilder(),
-          LoggerProviderBuilderContext{&registry(), &sdk->resource, model->attribute_limits.get()},
+          registry.GetLoggerProviderBuilder(),
+          LoggerProviderBuilderContext{&registry, &sdk->resource, model->attribute_limits.get()},
           model->logger_provider.get(), "LoggerProvider");
     }
     if (model->distribution)

@@ -33,6 +33,7 @@
 #include "nerivant/sdk/configuration/span_processor_configuration_visitor.h"
 #include "nerivant/sdk/configuration/trace_id_ratio_based_sampler_configuration.h"
 #include "nerivant/sdk/configuration/unsupported_exception.h"
+#include "trace_builder_messages.h"
 
 namespace nerivant::inline v1::sdk::configuration
 {
@@ -461,6 +462,120 @@ public:
   const Registry *registry;
 };
 
+// Names the registry slot whose builder makes a record, for the message
+// that refuses that builder's null product.
+class SlotNamer final : public SamplerConfigurationVisitor,
+                        public ComposableSamplerConfigurationVisitor,
+                        public SpanExporterConfigurationVisitor,
+                        public SpanProcessorConfigurationVisitor
+{
+public:
+  void VisitAlwaysOff(const AlwaysOffSamplerConfiguration *) override
+  {
+    slot = "AlwaysOffSamplerBuilder";
+  }
+  void VisitAlwaysOn(const AlwaysOnSamplerConfiguration *) override
+  {
+    slot = "AlwaysOnSamplerBuilder";
+  }
+  void VisitJaegerRemote(const JaegerRemoteSamplerConfiguration *) override
+  {
+    slot = "JaegerRemoteSamplerBuilder";
+  }
+  void VisitParentBased(const ParentBasedSamplerConfiguration *) override
+  {
+    slot = "ParentBasedSamplerBuilder";
+  }
+  void VisitProbability(const ProbabilitySamplerConfiguration *) override
+  {
+    slot = "ProbabilitySamplerBuilder";
+  }
+  void VisitTraceIdRatioBased(const TraceIdRatioBasedSamplerConfiguration *) override
+  {
+    slot = "TraceIdRatioBasedSamplerBuilder";
+  }
+  void VisitComposite(const CompositeSamplerConfiguration *) override
+  {
+    slot = "CompositeSamplerBuilder";
+  }
+  void VisitExtension(const ExtensionSamplerConfiguration *model) override
+  {
+    slot = "ExtensionSamplerBuilder";
+    name = model->name;
+  }
+  void VisitComposableAlwaysOff(const ComposableAlwaysOffSamplerConfiguration *) override
+  {
+    slot = "ComposableAlwaysOffSamplerBuilder";
+  }
+  void VisitComposableAlwaysOn(const ComposableAlwaysOnSamplerConfiguration *) override
+  {
+    slot = "ComposableAlwaysOnSamplerBuilder";
+  }
+  void VisitComposableProbability(const ComposableProbabilitySamplerConfiguration *) override
+  {
+    slot = "ComposableProbabilitySamplerBuilder";
+  }
+  void VisitComposableParentThreshold(
+      const ComposableParentThresholdSamplerConfiguration *) override
+  {
+    slot = "ComposableParentThresholdSamplerBuilder";
+  }
+  void VisitComposableRuleBased(const ComposableRuleBasedSamplerConfiguration *) override
+  {
+    slot = "ComposableRuleBasedSamplerBuilder";
+  }
+  void VisitComposableExtension(const ExtensionComposableSamplerConfiguration *model) override
+  {
+    slot = "ExtensionComposableSamplerBuilder";
+    name = model->name;
+  }
+  void VisitNwpHttp(const NwpHttpSpanExporterConfiguration *) override
+  {
+    slot = "NwpHttpSpanExporterBuilder";
+  }
+  void VisitNwpGrpc(const NwpGrpcSpanExporterConfiguration *) override
+  {
+    slot = "NwpGrpcSpanExporterBuilder";
+  }
+  void VisitNwpFile(const NwpFileSpanExporterConfiguration *) override
+  {
+    slot = "NwpFileSpanExporterBuilder";
+  }
+  void VisitConsole(const ConsoleSpanExporterConfiguration *) override
+  {
+    slot = "ConsoleSpanExporterBuilder";
+  }
+  void VisitExtension(const ExtensionSpanExporterConfiguration *model) override
+  {
+    slot = "ExtensionSpanExporterBuilder";
+    name = model->name;
+  }
+  void VisitBatch(const BatchSpanProcessorConfiguration *) override
+  {
+    slot = "BatchSpanProcessorBuilder";
+  }
+  void VisitSimple(const SimpleSpanProcessorConfiguration *) override
+  {
+    slot = "SimpleSpanProcessorBuilder";
+  }
+  void VisitExtension(const ExtensionSpanProcessorConfiguration *model) override
+  {
+    slot = "ExtensionSpanProcessorBuilder";
+    name = model->name;
+  }
+
+  template <class Model>
+  std::string Message(const Model &model, const char *product)
+  {
+    model.Accept(this);
+    return slot + " returned a null " + product + (name.empty() ? "" : " for " + name);
+  }
+
+private:
+  std::string slot;
+  std::string name;
+};
+
 // Dispatches `model` to a fresh visitor of type Visitor and returns its
 // result; a null model is refused with `missing`.
 template <class Visitor, class Model>
@@ -476,27 +591,45 @@ auto Dispatch(const Registry *registry, const std::unique_ptr<Model> &model, con
 }
 }  // namespace
 
+std::string NullProductMessage(const SamplerConfiguration &model)
+{
+  return SlotNamer().Message(model, "sampler");
+}
+
+std::string NullProductMessage(const ComposableSamplerConfiguration &model)
+{
+  return SlotNamer().Message(model, "sampler");
+}
+
+std::string NullProductMessage(const SpanExporterConfiguration &model)
+{
+  return SlotNamer().Message(model, "exporter");
+}
+
+std::string NullProductMessage(const SpanProcessorConfiguration &model)
+{
+  return SlotNamer().Message(model, "processor");
+}
+
 std::unique_ptr<Sampler> TraceBuilderUtils::CreateSampler(
     const Registry *registry,
     const std::unique_ptr<SamplerConfiguration> &model)
 {
-  return Dispatch<SamplerBuilder>(registry, model, "CreateSampler() without a sampler model");
+  return Dispatch<SamplerBuilder>(registry, model, "CreateSampler() got a null model");
 }
 
 std::unique_ptr<SpanExporter> TraceBuilderUtils::CreateSpanExporter(
     const Registry *registry,
     const std::unique_ptr<SpanExporterConfiguration> &model)
 {
-  return Dispatch<SpanExporterBuilder>(registry, model,
-                                       "CreateSpanExporter() without a span exporter model");
+  return Dispatch<SpanExporterBuilder>(registry, model, "CreateSpanExporter() got a null model");
 }
 
 std::unique_ptr<SpanProcessor> TraceBuilderUtils::CreateSpanProcessor(
     const Registry *registry,
     const std::unique_ptr<SpanProcessorConfiguration> &model)
 {
-  return Dispatch<SpanProcessorBuilder>(registry, model,
-                                        "CreateSpanProcessor() without a span processor model");
+  return Dispatch<SpanProcessorBuilder>(registry, model, "CreateSpanProcessor() got a null model");
 }
 
 std::unique_ptr<sdk::instrumentationscope::ScopeConfigurator<sdk::trace::TracerConfig>>
@@ -506,7 +639,7 @@ TraceBuilderUtils::CreateTracerConfigurator(
 {
   if (!model)
   {
-    throw UnsupportedException("CreateTracerConfigurator() without a tracer configurator model");
+    throw UnsupportedException("CreateTracerConfigurator() got a null model");
   }
   return CreateTyped(registry->GetTracerConfiguratorBuilder(), "No builder for TracerConfigurator",
                      "CreateTracerConfigurator() using registered builder", model.get());

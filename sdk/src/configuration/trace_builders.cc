@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "composable_sampler_builders.h"
+#include "nerivant/sdk/configuration/always_off_sampler_configuration.h"
+#include "nerivant/sdk/configuration/always_on_sampler_configuration.h"
 #include "nerivant/sdk/configuration/match_name_pattern.h"
+#include "nerivant/sdk/configuration/parent_based_sampler_configuration.h"
 #include "nerivant/sdk/configuration/trace_builder_utils.h"
 #include "nerivant/sdk/configuration/unsupported_exception.h"
 #include "nerivant/sdk/trace/batch_span_processor.h"
@@ -19,6 +23,7 @@
 #include "nerivant/sdk/trace/span_limits.h"
 #include "nerivant/sdk/trace/tracer_context.h"
 #include "nerivant/sdk/trace/tracer_provider_factory.h"
+#include "trace_builder_messages.h"
 
 namespace nerivant::inline v1::sdk::configuration
 {
@@ -29,16 +34,35 @@ using sdk::trace::SpanExporter;
 using sdk::trace::SpanProcessor;
 using TracerConfigurator = sdk::instrumentationscope::ScopeConfigurator<sdk::trace::TracerConfig>;
 
-// `part` converted to a shared pointer, or an UnsupportedException naming
-// the component that got a null one instead of a crash at the first span.
-template <class T>
-std::shared_ptr<T> NonNull(std::unique_ptr<T> &&part, const char *message)
+// `part` converted to a shared pointer; a null one is refused with the
+// UnsupportedException `message()` describes, instead of a crash at the
+// first span.
+template <class T, class Message>
+std::shared_ptr<T> NonNull(std::unique_ptr<T> &&part, Message message)
 {
   if (!part)
   {
-    throw UnsupportedException(message);
+    throw UnsupportedException(message());
   }
   return std::shared_ptr<T>(std::move(part));
+}
+
+// A parent-based sampler's case is built from its record, or from the
+// default of the case when it has none; the message names that builder.
+std::function<std::string()> CaseBuiltFrom(
+    const ParentBasedSamplerConfiguration *model,
+    std::unique_ptr<SamplerConfiguration> ParentBasedSamplerConfiguration::*field,
+    bool sampled_case)
+{
+  return [=]
+  {
+    if (model != nullptr && model->*field)
+    {
+      return NullProductMessage(*(model->*field));
+    }
+    return sampled_case ? NullProductMessage(AlwaysOnSamplerConfiguration())
+                        : NullProductMessage(AlwaysOffSamplerConfiguration());
+  };
 }
 
 class DefaultAlwaysOnSamplerBuilder final : public AlwaysOnSamplerBuilder
@@ -81,27 +105,26 @@ public:
 class DefaultParentBasedSamplerBuilder final : public ParentBasedSamplerBuilder
 {
 public:
-  std::unique_ptr<Sampler> Build(const ParentBasedSamplerConfiguration *,
+  std::unique_ptr<Sampler> Build(const ParentBasedSamplerConfiguration *model,
                                  std::unique_ptr<Sampler> &&root,
                                  std::unique_ptr<Sampler> &&remote_parent_sampled,
                                  std::unique_ptr<Sampler> &&remote_parent_not_sampled,
                                  std::unique_ptr<Sampler> &&local_parent_sampled,
                                  std::unique_ptr<Sampler> &&local_parent_not_sampled) const override
   {
+    using Model = ParentBasedSamplerConfiguration;
     // One after the other, so the first null one is the one reported.
-    auto shared_root = NonNull(std::move(root), "ParentBasedSampler got a null root sampler");
-    auto shared_remote_sampled =
-        NonNull(std::move(remote_parent_sampled),
-                "ParentBasedSampler got a null remote_parent_sampled sampler");
+    auto shared_root           = NonNull(std::move(root), CaseBuiltFrom(model, &Model::root, true));
+    auto shared_remote_sampled = NonNull(std::move(remote_parent_sampled),
+                                         CaseBuiltFrom(model, &Model::remote_parent_sampled, true));
     auto shared_remote_not_sampled =
         NonNull(std::move(remote_parent_not_sampled),
-                "ParentBasedSampler got a null remote_parent_not_sampled sampler");
-    auto shared_local_sampled =
-        NonNull(std::move(local_parent_sampled),
-                "ParentBasedSampler got a null local_parent_sampled sampler");
+                CaseBuiltFrom(model, &Model::remote_parent_not_sampled, false));
+    auto shared_local_sampled = NonNull(std::move(local_parent_sampled),
+                                        CaseBuiltFrom(model, &Model::local_parent_sampled, true));
     auto shared_local_not_sampled =
         NonNull(std::move(local_parent_not_sampled),
-                "ParentBasedSampler got a null local_parent_not_sampled sampler");
+                CaseBuiltFrom(model, &Model::local_parent_not_sampled, false));
     return sdk::trace::ParentBasedSamplerFactory::Create(
         shared_root, shared_remote_sampled, shared_remote_not_sampled, shared_local_sampled,
         shared_local_not_sampled);
@@ -125,10 +148,22 @@ public:
   std::unique_ptr<Sampler> Build(
       std::unique_ptr<sdk::trace::ComposableSampler> &&composable_sampler) const override
   {
+    // Only the composable sampler arrives, not its record: name the call.
     return sdk::trace::CompositeSamplerFactory::Create(
-        NonNull(std::move(composable_sampler), "CompositeSampler got a null composable sampler"));
+        NonNull(std::move(composable_sampler),
+                [] { return "CompositeSamplerBuilder::Build() got a null composable sampler"; }));
   }
 };
+
+// A processor builder got a null exporter: the exporter's builder returned
+// none (or a program called `builder` directly with none).
+template <class Model>
+std::string NullExporterMessage(const Model *model, const char *builder)
+{
+  return model != nullptr && model->exporter
+             ? NullProductMessage(*model->exporter)
+             : std::string(builder) + "::Build() got a null exporter";
+}
 
 class DefaultBatchSpanProcessorBuilder final : public BatchSpanProcessorBuilder
 {
@@ -138,7 +173,7 @@ public:
   {
     if (!exporter)
     {
-      throw UnsupportedException("BatchSpanProcessor got a null span exporter");
+      throw UnsupportedException(NullExporterMessage(model, "BatchSpanProcessorBuilder"));
     }
     // The configuration's values (the parser's defaults included) always
     // win over the environment.
@@ -154,12 +189,12 @@ public:
 class DefaultSimpleSpanProcessorBuilder final : public SimpleSpanProcessorBuilder
 {
 public:
-  std::unique_ptr<SpanProcessor> Build(const SimpleSpanProcessorConfiguration *,
+  std::unique_ptr<SpanProcessor> Build(const SimpleSpanProcessorConfiguration *model,
                                        std::unique_ptr<SpanExporter> &&exporter) const override
   {
     if (!exporter)
     {
-      throw UnsupportedException("SimpleSpanProcessor got a null span exporter");
+      throw UnsupportedException(NullExporterMessage(model, "SimpleSpanProcessorBuilder"));
     }
     return sdk::trace::SimpleSpanProcessorFactory::Create(std::move(exporter));
   }
@@ -243,26 +278,23 @@ public:
     }
     if (model == nullptr)
     {
-      throw UnsupportedException("TracerProvider has no configuration");
+      throw UnsupportedException("TracerProviderBuilder::Build() got a null model");
     }
     const Registry *registry = context.registry;
 
-    std::unique_ptr<Sampler> sampler;
-    if (model->sampler)
+    // Without a sampler: parent based, every case left to its default
+    // (always-on root).
+    std::unique_ptr<SamplerConfiguration> fallback;
+    if (!model->sampler)
     {
-      sampler = TraceBuilderUtils::CreateSampler(registry, model->sampler);
-    }
-    else
-    {
-      // Parent based, every case left to its default (always-on root).
-      std::unique_ptr<SamplerConfiguration> fallback =
-          std::make_unique<ParentBasedSamplerConfiguration>();
+      fallback = std::make_unique<ParentBasedSamplerConfiguration>();
       static_cast<ParentBasedSamplerConfiguration &>(*fallback).root.reset();
-      sampler = TraceBuilderUtils::CreateSampler(registry, fallback);
     }
+    const auto &sampler_model        = model->sampler ? model->sampler : fallback;
+    std::unique_ptr<Sampler> sampler = TraceBuilderUtils::CreateSampler(registry, sampler_model);
     if (!sampler)
     {
-      throw UnsupportedException("TracerProvider got a null sampler");
+      throw UnsupportedException(NullProductMessage(*sampler_model));
     }
 
     std::vector<std::unique_ptr<SpanProcessor>> processors;
@@ -276,7 +308,7 @@ public:
       processors.push_back(TraceBuilderUtils::CreateSpanProcessor(registry, record));
       if (!processors.back())
       {
-        throw UnsupportedException("TracerProvider got a null span processor");
+        throw UnsupportedException(NullProductMessage(*record));
       }
     }
 
@@ -298,7 +330,7 @@ public:
     }
     if (!configurator)
     {
-      throw UnsupportedException("TracerProvider got a null tracer configurator");
+      throw UnsupportedException("TracerConfiguratorBuilder returned a null configurator");
     }
 
     auto tracer_context = std::make_unique<sdk::trace::TracerContext>(

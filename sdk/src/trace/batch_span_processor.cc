@@ -86,6 +86,11 @@ bool BatchSpanProcessor::Shutdown(Timeout timeout) noexcept
   return batch_.Shutdown(timeout);
 }
 
+void BatchSpanProcessor::KeepAlive(std::shared_ptr<const void> owner) noexcept
+{
+  batch_.KeepAlive(std::move(owner));
+}
+
 std::unique_ptr<SpanProcessor> BatchSpanProcessorFactory::Create(
     std::unique_ptr<SpanExporter> &&exporter,
     const BatchSpanProcessorOptions &options)

@@ -209,17 +209,16 @@ SamplingIntent ComposableParentThresholdSampler::GetSamplingIntent(
                  : NoThreshold();
   }
   SamplingIntent intent;
+  if (!parent_context.IsSampled())
+  {
+    return intent;  // whatever threshold it carries, the parent was not sampled
+  }
   std::uint64_t threshold = 0;
+  intent.has_threshold    = true;
   if (detail::ReadThreshold(*parent_context.trace_state(), threshold))
   {
     intent.threshold          = threshold;
-    intent.has_threshold      = true;
     intent.threshold_reliable = true;
-  }
-  else if (parent_context.IsSampled())
-  {
-    intent.threshold     = 0;
-    intent.has_threshold = true;
   }
   return intent;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "consistent_probability.h"
 #include "nerivant/context/runtime_context.h"
 #include "nerivant/trace/default_span.h"
 #include "nerivant/trace/span_in_context.h"
@@ -183,8 +184,8 @@ std::chrono::system_clock::time_point WallClockAt(std::chrono::steady_clock::tim
 SdkTracer::SdkTracer(std::shared_ptr<TracerContext> context,
                      std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope)
     : context_(std::move(context)),
-      scope_(std::move(scope)),
-      enabled_(context_->GetTracerConfigurator().ComputeConfig(*scope_).IsEnabled())
+      scope_(context_->KeepScope(std::move(scope))),
+      enabled_(context_->GetTracerConfigurator().ComputeConfig(scope_).IsEnabled())
 {
 }
 
@@ -207,11 +208,18 @@ nostd::shared_ptr<nerivant::trace::Span> SdkTracer::StartSpan(
     const SamplingResult result = context_->GetSampler().ShouldSample(
         parent, trace_id, name, options.kind, attributes, links);
     nostd::shared_ptr<nerivant::trace::TraceState> trace_state = result.trace_state;
-    if (!trace_state && !parent.trace_state()->Empty())
+    const bool inherited                                       = !trace_state;
+    if (inherited && !parent.trace_state()->Empty())
     {
       trace_state = parent.trace_state();
     }
-    else if (trace_state && trace_state->Empty())
+    // A threshold says the span was sampled at it: none goes onward from a
+    // span that is not sampled, nor from a parent that was not.
+    if (trace_state && (!result.IsSampled() || (inherited && !parent.IsSampled())))
+    {
+      trace_state = detail::WithoutThreshold(trace_state);
+    }
+    if (trace_state && trace_state->Empty())
     {
       trace_state = nullptr;  // the span context's own empty state, shared without counting
     }

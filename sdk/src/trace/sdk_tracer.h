@@ -61,12 +61,12 @@ public:
 
   bool Enabled() const noexcept override { return enabled_ && !context_->IsShutdown(); }
 
-  const sdk::instrumentationscope::InstrumentationScope &scope() const noexcept { return *scope_; }
+  const sdk::instrumentationscope::InstrumentationScope &scope() const noexcept { return scope_; }
   const TracerContext &context() const noexcept { return *context_; }
 
 private:
   std::shared_ptr<TracerContext> context_;
-  std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope_;
+  const sdk::instrumentationscope::InstrumentationScope &scope_;  // kept by the context
   bool enabled_;
 };
 

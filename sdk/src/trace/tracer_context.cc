@@ -44,7 +44,7 @@ TracerContext::TracerContext(std::vector<std::unique_ptr<SpanProcessor>> &&proce
                              std::unique_ptr<IdGenerator> id_generator,
                              std::unique_ptr<TracerConfigurator> configurator,
                              SpanLimits span_limits)
-    : resource_(resource),
+    : referenced_(std::make_shared<Referenced>(resource)),
       sampler_(sampler ? std::move(sampler)
                        : ParentBasedSamplerFactory::Create(AlwaysOnSamplerFactory::Create())),
       id_generator_(id_generator ? std::move(id_generator) : RandomIdGeneratorFactory::Create()),
@@ -57,6 +57,18 @@ TracerContext::TracerContext(std::vector<std::unique_ptr<SpanProcessor>> &&proce
 {
   processors_.erase(std::remove(processors_.begin(), processors_.end(), nullptr),
                     processors_.end());
+  for (const auto &processor : processors_)
+  {
+    processor->KeepAlive(referenced_);
+  }
+}
+
+const sdk::instrumentationscope::InstrumentationScope &TracerContext::KeepScope(
+    std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope)
+{
+  std::lock_guard<std::mutex> lock(referenced_->mutex);
+  referenced_->scopes.push_back(std::move(scope));
+  return *referenced_->scopes.back();
 }
 
 bool TracerContext::ForceFlush(SpanProcessor::Timeout timeout) noexcept

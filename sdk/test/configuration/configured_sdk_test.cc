@@ -216,20 +216,20 @@ TEST_F(ConfiguredSdkTest, FailuresGiveNullAndOneErrorLine)
          r.SetTracerProviderBuilder(
              std::make_unique<RecordingTracerProviderBuilder>(log, "tracer", true));
        },
-       "TracerProviderBuilder returned null provider"},
+       "TracerProviderBuilder returned a null provider"},
       {kProviders,
        [this](Registry &r) {
          r.SetMeterProviderBuilder(
              std::make_unique<RecordingMeterProviderBuilder>(log, "meter", true));
        },
-       "MeterProviderBuilder returned null provider"},
+       "MeterProviderBuilder returned a null provider"},
       {kProviders,
        [this](Registry &r)
        {
          r.SetLoggerProviderBuilder(
              std::make_unique<RecordingLoggerProviderBuilder>(log, "logger", true));
        },
-       "LoggerProviderBuilder returned null provider"},
+       "LoggerProviderBuilder returned a null provider"},
       {"propagator: {composite_list: \"tracecontext,xray\"}\n", [](Registry &) {},
        "CreateTextMapPropagator() no builder for xray"},
       {"resource: {detection/development: {detectors: [{host: }]}}\n", [](Registry &) {},
@@ -271,7 +271,8 @@ TEST_F(ConfiguredSdkTest, FailuresGiveNullAndOneErrorLine)
     EXPECT_EQ(
         null_registry.Lines(LogCapture::LogLevel::Error),
         std::vector<std::string>{
-            "[Configured Sdk] builder failed with exception: SdkBuilder has a null registry"});
+            "[Configured Sdk] builder failed with exception: CreateConfiguredSdk() got a null "
+            "registry"});
   }
 }
 

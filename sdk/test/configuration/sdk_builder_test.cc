@@ -176,23 +176,27 @@ TEST_F(SdkBuilderTest, NullRegistryAndNullModelsAreRefused)
   AttributeMap map;
   Resource resource;
   const std::pair<std::function<void()>, std::string> cases[] = {
+      // The operation that needed the registry is named.
       {[&] { without_registry.CreateTextMapPropagator("tracecontext"); },
-       "SdkBuilder has a null registry"},
+       "CreateTextMapPropagator() got a null registry"},
       {[&] { without_registry.CreatePropagator(model->propagator); },
-       "SdkBuilder has a null registry"},
+       "CreateTextMapPropagator() got a null registry"},
       {[&] { without_registry.SetResource(resource, model->resource); },
-       "SdkBuilder has a null registry"},
-      {[&] { without_registry.CreateConfiguredSdk(model); }, "SdkBuilder has a null registry"},
-      {[&] { builder.CreatePropagator(nullptr); }, "CreatePropagator() null model"},
+       "CreateHostResourceDetector() got a null registry"},
+      {[&] { without_registry.CreateConfiguredSdk(model); },
+       "CreateConfiguredSdk() got a null registry"},
+      {[&] { builder.CreatePropagator(nullptr); }, "CreatePropagator() got a null model"},
       {[&] { builder.SetResourceAttribute(map, "a", nullptr); },
-       "SetResourceAttribute() null model"},
-      {[&] { builder.CreateResourceDetector(nullptr); }, "CreateResourceDetector() null model"},
+       "SetResourceAttribute() got a null model"},
+      {[&] { builder.CreateResourceDetector(nullptr); },
+       "CreateResourceDetector() got a null model"},
       {[&] { builder.CreateHostResourceDetector(nullptr); },
-       "CreateHostResourceDetector() null model"},
+       "CreateHostResourceDetector() got a null model"},
       {[&] { builder.CreateExtensionResourceDetector(nullptr); },
-       "CreateExtensionResourceDetector() null model"},
-      {[&] { builder.CreateDetectedResource(nullptr); }, "CreateDetectedResource() null model"},
-      {[&] { builder.CreateConfiguredSdk(nullptr); }, "CreateConfiguredSdk() null model"},
+       "CreateExtensionResourceDetector() got a null model"},
+      {[&] { builder.CreateDetectedResource(nullptr); },
+       "CreateDetectedResource() got a null model"},
+      {[&] { builder.CreateConfiguredSdk(nullptr); }, "CreateConfiguredSdk() got a null model"},
   };
   for (const auto &[call, message] : cases)
   {
@@ -211,14 +215,31 @@ TEST_F(SdkBuilderTest, NullRegistryAndNullModelsAreRefused)
   EXPECT_EQ(Strings(resource), Strings(Resource::GetDefault()));
 }
 
+// A detector builder that breaks its contract and returns none.
+template <class Interface, class Model>
+class NullDetectorBuilder : public Interface
+{
+public:
+  std::unique_ptr<nerivant::sdk::resource::ResourceDetector> Build(const Model *) const override
+  {
+    return nullptr;
+  }
+};
+
 TEST_F(SdkBuilderTest, MissingDetectorBuilders)
 {
+  registry->SetExtensionResourceDetectorBuilder(
+      "null_detector",
+      std::make_unique<NullDetectorBuilder<ExtensionResourceDetectorBuilder,
+                                           ExtensionResourceDetectorConfiguration>>());
   const std::pair<std::string, std::string> cases[] = {
       {"[{process: }]", "No builder for ProcessResourceDetector"},
       {"[{container: }]", "No builder for ContainerResourceDetector"},
       {"[{service: }]", "No builder for ServiceResourceDetector"},
       {"[{unknown_detector: }]",
        "CreateExtensionResourceDetector() no builder for unknown_detector"},
+      {"[{null_detector: }]",
+       "ExtensionResourceDetectorBuilder returned a null detector for null_detector"},
   };
   for (const auto &[detectors, message] : cases)
   {
@@ -234,18 +255,27 @@ TEST_F(SdkBuilderTest, MissingDetectorBuilders)
       EXPECT_EQ(std::string(e.what()), message);
     }
   }
-  // Without a host detector builder, "host" names the missing builder.
-  SdkBuilder bare(std::make_shared<Registry>());
+  // Without a host detector builder, "host" names the missing builder; with
+  // one that returns none, that builder.
+  auto bare_registry = std::make_shared<Registry>();
+  SdkBuilder bare(bare_registry);
   const auto model = Model("resource: {detection/development: {detectors: [{host: }]}}\n");
-  Resource resource;
-  try
+  for (const std::string message : {"No builder for HostResourceDetector",
+                                    "HostResourceDetectorBuilder returned a null detector"})
   {
-    bare.SetResource(resource, model->resource);
-    ADD_FAILURE() << "no exception";
-  }
-  catch (const UnsupportedException &e)
-  {
-    EXPECT_EQ(std::string(e.what()), "No builder for HostResourceDetector");
+    Resource resource;
+    try
+    {
+      bare.SetResource(resource, model->resource);
+      ADD_FAILURE() << "no exception";
+    }
+    catch (const UnsupportedException &e)
+    {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+    bare_registry->SetHostResourceDetectorBuilder(
+        std::make_unique<
+            NullDetectorBuilder<HostResourceDetectorBuilder, HostResourceDetectorConfiguration>>());
   }
 }
 

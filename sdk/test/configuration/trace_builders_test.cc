@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -43,6 +44,8 @@
 #include "nerivant/sdk/trace/composable_samplers.h"
 #include "nerivant/sdk/trace/samplers.h"
 #include "nerivant/sdk/trace/simple_span_processor.h"
+#include "nerivant/sdk/trace/tracer_config.h"
+#include "nerivant/sdk/trace/tracer_context.h"
 #include "nerivant/trace/span_context_kv_iterable_view.h"
 
 using namespace nerivant::sdk::configuration;
@@ -144,6 +147,29 @@ std::unique_ptr<sdk_trace::ComposableSampler> MakeComposable()
 {
   return std::make_unique<sdk_trace::ComposableAlwaysOnSampler>();
 }
+std::unique_ptr<sdk_trace::TracerConfigurator> MakeConfigurator()
+{
+  return std::make_unique<sdk_trace::TracerConfigurator>(
+      sdk_trace::TracerConfigurator::Builder(sdk_trace::TracerConfig::Default()).Build());
+}
+
+// Records what the tracer configurator builder is given.
+class RecordingConfiguratorBuilder final : public TracerConfiguratorBuilder
+{
+public:
+  explicit RecordingConfiguratorBuilder(CallLog *log) : log_(log) {}
+  std::unique_ptr<sdk_trace::TracerConfigurator> Build(
+      const TracerConfiguratorConfiguration *model) const override
+  {
+    log_->push_back(std::string("Configurator(enabled=") +
+                    (model->default_config.enabled ? "true" : "false") +
+                    " tracers=" + std::to_string(model->tracers.size()) + ")");
+    return MakeConfigurator();
+  }
+
+private:
+  CallLog *log_;
+};
 
 using S  = sdk_trace::Sampler;
 using E  = sdk_trace::SpanExporter;
@@ -153,11 +179,10 @@ using US = std::unique_ptr<S>;
 using UE = std::unique_ptr<E>;
 using UC = std::unique_ptr<C>;
 
-// A registry whose every tracing slot (and the extension names "ext")
-// holds a recording fake.
-std::unique_ptr<Registry> FakeRegistry(CallLog *log)
+// Puts a recording fake in every tracing slot of `r` but the provider's (and
+// under the extension names "ext").
+void FillWithFakes(Registry *r, CallLog *log)
 {
-  auto r = std::make_unique<Registry>();
   r->SetAlwaysOnSamplerBuilder(
       std::make_unique<Fake<AlwaysOnSamplerBuilder, S, AlwaysOnSamplerConfiguration>>(
           "AlwaysOn", log, MakeSampler));
@@ -233,6 +258,16 @@ std::unique_ptr<Registry> FakeRegistry(CallLog *log)
       std::make_unique<
           Fake<ExtensionComposableSamplerBuilder, C, ExtensionComposableSamplerConfiguration>>(
           "CExt", log, MakeComposable));
+  r->SetTracerConfiguratorBuilder(
+      std::make_unique<Fake<TracerConfiguratorBuilder, sdk_trace::TracerConfigurator,
+                            TracerConfiguratorConfiguration>>("Configurator", log,
+                                                              MakeConfigurator));
+}
+
+std::unique_ptr<Registry> FakeRegistry(CallLog *log)
+{
+  auto r = std::make_unique<Registry>();
+  FillWithFakes(r.get(), log);
   return r;
 }
 
@@ -246,10 +281,18 @@ struct Outcome
   std::vector<std::string> warnings;
 };
 
-Outcome Attempt(const std::function<void(const Registry *)> &build, bool fakes = true)
+// Builds with fakes in every slot, or with an empty registry; `change`
+// then alters the registry (empties a slot, say).
+Outcome Attempt(const std::function<void(const Registry *)> &build,
+                bool fakes                                    = true,
+                const std::function<void(Registry &)> &change = nullptr)
 {
   Outcome outcome;
   const auto registry = fakes ? FakeRegistry(&outcome.calls) : std::make_unique<Registry>();
+  if (change)
+  {
+    change(*registry);
+  }
   LogCapture log;
   try
   {
@@ -322,8 +365,10 @@ std::unique_ptr<ComposableRuleBasedSamplerRuleConfiguration> Rule(
 }
 }  // namespace
 
-// With an empty registry every create step names its missing builder; with
-// fakes in every slot each logs its Debug line and calls its builder.
+// With an empty registry (or with fakes in every slot but the one the case
+// empties) every create step names its missing builder; with fakes in every
+// slot each logs its Debug line and calls its builder. A null model is
+// refused whatever the registry holds.
 TEST(TraceBuilderUtilsTest, MessagesAndDebugLines)
 {
   const auto ext_sampler = Record<ExtensionSamplerConfiguration>([](auto &m) { m.name = "ext"; });
@@ -353,14 +398,35 @@ TEST(TraceBuilderUtilsTest, MessagesAndDebugLines)
   const auto always_on   = Record<AlwaysOnSamplerConfiguration>();
   const auto probability = Record<ProbabilitySamplerConfiguration>();
   const auto ratio       = Record<TraceIdRatioBasedSamplerConfiguration>();
+  const auto parent_based =
+      Record<ParentBasedSamplerConfiguration>([](auto &m) { m.root.reset(); });
   const std::unique_ptr<TracerConfiguratorConfiguration> configurator =
       std::make_unique<TracerConfiguratorConfiguration>();
+  const auto composable_on = Composite(std::make_unique<ComposableAlwaysOnSamplerConfiguration>());
+  const auto composable_off =
+      Composite(std::make_unique<ComposableAlwaysOffSamplerConfiguration>());
+  const auto composable_probability =
+      Composite(std::make_unique<ComposableProbabilitySamplerConfiguration>());
+  const auto composable_threshold = Composite(ParentThresholdChain(1));
+  const auto composable_rules =
+      Composite(std::make_unique<ComposableRuleBasedSamplerConfiguration>());
+  auto composable_ext_record  = std::make_unique<ExtensionComposableSamplerConfiguration>();
+  composable_ext_record->name = "ext";
+  const auto composable_ext   = Composite(std::move(composable_ext_record));
+  const std::unique_ptr<SamplerConfiguration> null_sampler;
+  const std::unique_ptr<SpanExporterConfiguration> null_exporter;
+  const std::unique_ptr<SpanProcessorConfiguration> null_processor;
+  const std::unique_ptr<TracerConfiguratorConfiguration> null_configurator;
+  auto configurator_of = [](const std::unique_ptr<TracerConfiguratorConfiguration> &model) {
+    return [&model](const Registry *r) { TraceBuilderUtils::CreateTracerConfigurator(r, model); };
+  };
 
   const struct
   {
     std::function<void(const Registry *)> build;
     std::string missing;
-    std::string debug;  // the last Debug line with every slot filled
+    std::string debug;                                // the last Debug line with every slot filled
+    std::function<void(Registry &)> clear = nullptr;  // empties the case's slot among fakes
   } cases[] = {
       {Sampler(always_off), "No builder for AlwaysOffSampler",
        "CreateAlwaysOffSampler() using registered builder"},
@@ -374,6 +440,27 @@ TEST(TraceBuilderUtilsTest, MessagesAndDebugLines)
        "CreateTraceIdRatioBasedSampler() using registered builder"},
       {Sampler(composite), "No builder for CompositeSampler",
        "VisitComposableAlwaysOn() using registered builder"},
+      {Sampler(parent_based), "No builder for ParentBasedSampler",
+       "CreateParentBasedSampler() using registered builder",
+       [](Registry &r) { r.SetParentBasedSamplerBuilder(nullptr); }},
+      {Sampler(composable_on), "No builder for ComposableAlwaysOnSampler",
+       "VisitComposableAlwaysOn() using registered builder",
+       [](Registry &r) { r.SetComposableAlwaysOnSamplerBuilder(nullptr); }},
+      {Sampler(composable_off), "No builder for ComposableAlwaysOffSampler",
+       "VisitComposableAlwaysOff() using registered builder",
+       [](Registry &r) { r.SetComposableAlwaysOffSamplerBuilder(nullptr); }},
+      {Sampler(composable_probability), "No builder for ComposableProbabilitySampler",
+       "VisitComposableProbability() using registered builder",
+       [](Registry &r) { r.SetComposableProbabilitySamplerBuilder(nullptr); }},
+      {Sampler(composable_threshold), "No builder for ComposableParentThresholdSampler",
+       "VisitComposableParentThreshold() using registered builder",
+       [](Registry &r) { r.SetComposableParentThresholdSamplerBuilder(nullptr); }},
+      {Sampler(composable_rules), "No builder for ComposableRuleBasedSampler",
+       "VisitComposableRuleBased() using registered builder",
+       [](Registry &r) { r.SetComposableRuleBasedSamplerBuilder(nullptr); }},
+      {Sampler(composable_ext), "No builder for extension composable sampler ext",
+       "VisitComposableExtension() using registered builder ext",
+       [](Registry &r) { r.SetExtensionComposableSamplerBuilder("ext", nullptr); }},
       {Sampler(ext_sampler), "CreateExtensionSampler() no builder for ext",
        "CreateExtensionSampler() using registered builder ext"},
       {Exporter(http), "No http builder for NwpHttpSpanExporter",
@@ -392,15 +479,27 @@ TEST(TraceBuilderUtilsTest, MessagesAndDebugLines)
        "CreateSimpleSpanProcessor() using registered builder"},
       {Processor(ext_processor), "CreateExtensionSpanProcessor() no builder for ext",
        "CreateExtensionSpanProcessor() using registered builder ext"},
-      {[&](const Registry *r) { TraceBuilderUtils::CreateTracerConfigurator(r, configurator); },
-       "No builder for TracerConfigurator", ""},
+      {configurator_of(configurator), "No builder for TracerConfigurator",
+       "CreateTracerConfigurator() using registered builder"},
+      {Sampler(null_sampler), "CreateSampler() got a null model", ""},
+      {Exporter(null_exporter), "CreateSpanExporter() got a null model", ""},
+      {Processor(null_processor), "CreateSpanProcessor() got a null model", ""},
+      {configurator_of(null_configurator), "CreateTracerConfigurator() got a null model", ""},
   };
   for (const auto &c : cases)
   {
     SCOPED_TRACE(c.missing);
-    const Outcome empty = Attempt(c.build, false);
-    EXPECT_EQ(empty.error, c.missing);
-    EXPECT_TRUE(empty.debug.empty());  // no Debug line for a missing builder
+    const Outcome missing = Attempt(c.build, c.clear != nullptr, c.clear);
+    EXPECT_EQ(missing.error, c.missing);
+    // No Debug line for a missing builder (among fakes, others log theirs).
+    if (c.clear)
+    {
+      EXPECT_EQ(std::count(missing.debug.begin(), missing.debug.end(), c.debug), 0);
+    }
+    else
+    {
+      EXPECT_TRUE(missing.debug.empty());
+    }
     if (c.debug.empty())
     {
       continue;
@@ -620,14 +719,16 @@ TEST(DefaultTraceBuildersTest, Products)
   rules.rules.push_back(std::move(first));
   rules.rules.push_back(Rule(nullptr));
   rules.rules.push_back(std::move(third));
+  rules.rules.push_back(Rule(nullptr));  // no conditions, no flags
   std::vector<UC> rule_samplers;
   rule_samplers.push_back(std::make_unique<sdk_trace::ComposableAlwaysOffSampler>());
   rule_samplers.push_back(nullptr);
   rule_samplers.push_back(std::make_unique<sdk_trace::ComposableAlwaysOnSampler>());
+  rule_samplers.push_back(std::make_unique<sdk_trace::ComposableAlwaysOnSampler>());
   const auto built =
       registry.GetComposableRuleBasedSamplerBuilder()->Build(&rules, std::move(rule_samplers));
   const auto &rule_based = dynamic_cast<const sdk_trace::ComposableRuleBasedSampler &>(*built);
-  ASSERT_EQ(rule_based.rules().size(), 2u);
+  ASSERT_EQ(rule_based.rules().size(), 3u);
   const auto &options1 =
       dynamic_cast<const sdk_trace::RuleBasedPredicate &>(*rule_based.rules()[0].predicate)
           .options();
@@ -648,6 +749,14 @@ TEST(DefaultTraceBuildersTest, Products)
   EXPECT_EQ(options3.attribute_patterns->excluded, std::vector<std::string>{"sandbox.*"});
   EXPECT_TRUE(options3.parent_remote && options3.span_kind_consumer);
   EXPECT_FALSE(options3.attribute_values.has_value());
+  const auto &options4 =
+      dynamic_cast<const sdk_trace::RuleBasedPredicate &>(*rule_based.rules()[2].predicate)
+          .options();
+  EXPECT_FALSE(options4.attribute_values.has_value() || options4.attribute_patterns.has_value());
+  EXPECT_FALSE(options4.parent_none || options4.parent_remote || options4.parent_local ||
+               options4.span_kind_internal || options4.span_kind_server ||
+               options4.span_kind_client || options4.span_kind_producer ||
+               options4.span_kind_consumer);
 
   // No rules: a rule-based sampler over an empty list. Too few samplers: refused.
   ComposableRuleBasedSamplerConfiguration none;
@@ -751,7 +860,7 @@ TEST(DefaultTraceBuildersTest, NullsAreRefused)
     std::string error;
   } cases[] = {
       {"exporter builder returns null", null_builders, nullptr,
-       "SimpleSpanProcessor got a null span exporter"},
+       "ConsoleSpanExporterBuilder returned a null exporter"},
       {"processor without exporter", standard,
        [](TracerProviderConfiguration &m)
        { dynamic_cast<SimpleSpanProcessorConfiguration &>(*m.processors[0]).exporter.reset(); },
@@ -776,7 +885,7 @@ TEST(DefaultTraceBuildersTest, NullsAreRefused)
                                    US, US, US, US, US>>("ParentBased", &Ignored(),
                                                         [] { return nullptr; }));
        },
-       nullptr, "TracerProvider got a null sampler"},
+       nullptr, "ParentBasedSamplerBuilder returned a null sampler"},
       {"always-on builder returns null",
        [&](Registry *r)
        {
@@ -785,7 +894,7 @@ TEST(DefaultTraceBuildersTest, NullsAreRefused)
              std::make_unique<Fake<AlwaysOnSamplerBuilder, S, AlwaysOnSamplerConfiguration>>(
                  "AlwaysOn", &Ignored(), [] { return nullptr; }));
        },
-       nullptr, "ParentBasedSampler got a null root sampler"},
+       nullptr, "AlwaysOnSamplerBuilder returned a null sampler"},
       {"processor builder returns null",
        [&](Registry *r)
        {
@@ -795,7 +904,7 @@ TEST(DefaultTraceBuildersTest, NullsAreRefused)
                  Fake<SimpleSpanProcessorBuilder, P, SimpleSpanProcessorConfiguration, UE>>(
                  "Simple", &Ignored(), [] { return nullptr; }));
        },
-       nullptr, "TracerProvider got a null span processor"},
+       nullptr, "SimpleSpanProcessorBuilder returned a null processor"},
       {"composable builder returns null",
        [&](Registry *r)
        {
@@ -807,7 +916,45 @@ TEST(DefaultTraceBuildersTest, NullsAreRefused)
        },
        [](TracerProviderConfiguration &m)
        { m.sampler = Composite(std::make_unique<ComposableAlwaysOnSamplerConfiguration>()); },
-       "CompositeSampler got a null composable sampler"},
+       "CompositeSamplerBuilder::Build() got a null composable sampler"},
+      {"parent threshold root builder returns null",
+       [&](Registry *r)
+       {
+         standard(r);
+         r->SetComposableAlwaysOffSamplerBuilder(
+             std::make_unique<Fake<ComposableAlwaysOffSamplerBuilder, C,
+                                   ComposableAlwaysOffSamplerConfiguration>>(
+                 "CAlwaysOff", &Ignored(), [] { return nullptr; }));
+       },
+       [](TracerProviderConfiguration &m)
+       {
+         auto threshold  = std::make_unique<ComposableParentThresholdSamplerConfiguration>();
+         threshold->root = std::make_unique<ComposableAlwaysOffSamplerConfiguration>();
+         m.sampler       = Composite(std::move(threshold));
+       },
+       "ComposableAlwaysOffSamplerBuilder returned a null sampler"},
+      {"extension sampler builder returns null",
+       [&](Registry *r)
+       {
+         standard(r);
+         r->SetExtensionSamplerBuilder(
+             "mine",
+             std::make_unique<Fake<ExtensionSamplerBuilder, S, ExtensionSamplerConfiguration>>(
+                 "Mine", &Ignored(), [] { return nullptr; }));
+       },
+       [](TracerProviderConfiguration &m)
+       { m.sampler = Record<ExtensionSamplerConfiguration>([](auto &e) { e.name = "mine"; }); },
+       "ExtensionSamplerBuilder returned a null sampler for mine"},
+      {"tracer configurator builder returns null",
+       [&](Registry *r)
+       {
+         standard(r);
+         r->SetTracerConfiguratorBuilder(
+             std::make_unique<Fake<TracerConfiguratorBuilder, sdk_trace::TracerConfigurator,
+                                   TracerConfiguratorConfiguration>>("Configurator", &Ignored(),
+                                                                     [] { return nullptr; }));
+       },
+       nullptr, "TracerConfiguratorBuilder returned a null configurator"},
   };
   for (const auto &c : cases)
   {
@@ -831,28 +978,50 @@ TEST(DefaultTraceBuildersTest, NullsAreRefused)
   }
 }
 
+// A context without registry or resource, or a null model, fails before
+// any builder is called.
 TEST(TracerProviderBuilderTest, ContextMustHaveRegistryAndResource)
 {
   CallLog calls;
-  auto registry = FakeRegistry(&calls);
-  RegisterDefaultTraceBuilders(registry.get());
+  Registry registry;
+  RegisterDefaultTraceBuilders(&registry);
+  FillWithFakes(&registry, &calls);  // recording fakes below the default provider builder
   const nerivant::sdk::resource::Resource resource;
-  const TracerProviderConfiguration model;
-  for (const TracerProviderBuilderContext &context :
-       {TracerProviderBuilderContext{nullptr, &resource, nullptr},
-        TracerProviderBuilderContext{registry.get(), nullptr, nullptr}})
+  TracerProviderConfiguration model;
+  auto simple      = std::make_unique<SimpleSpanProcessorConfiguration>();
+  simple->exporter = std::make_unique<ConsoleSpanExporterConfiguration>();
+  model.processors.push_back(std::move(simple));
+  const struct
+  {
+    TracerProviderBuilderContext context;
+    const TracerProviderConfiguration *model;
+    std::string error;
+  } cases[] = {
+      {{nullptr, &resource, nullptr},
+       &model,
+       "TracerProviderBuilderContext must have non-null registry and resource."},
+      {{&registry, nullptr, nullptr},
+       &model,
+       "TracerProviderBuilderContext must have non-null registry and resource."},
+      {{&registry, &resource, nullptr}, nullptr, "TracerProviderBuilder::Build() got a null model"},
+  };
+  for (const auto &c : cases)
   {
     try
     {
-      registry->GetTracerProviderBuilder()->Build(context, &model);
+      registry.GetTracerProviderBuilder()->Build(c.context, c.model);
       ADD_FAILURE() << "built";
     }
     catch (const UnsupportedException &e)
     {
-      EXPECT_EQ(std::string(e.what()),
-                "TracerProviderBuilderContext must have non-null registry and resource.");
+      EXPECT_EQ(std::string(e.what()), c.error);
     }
   }
+  EXPECT_TRUE(calls.empty()) << calls.front();
+  // The same registry and model with a proper context do call them.
+  EXPECT_NE(registry.GetTracerProviderBuilder()->Build({&registry, &resource, nullptr}, &model),
+            nullptr);
+  EXPECT_FALSE(calls.empty());
 }
 
 // Without a sampler the provider gets a parent-based one built through the
@@ -877,10 +1046,13 @@ TEST(TracerProviderBuilderTest, DefaultsGoThroughTheRegistry)
       std::make_unique<
           Fake<ParentBasedSamplerBuilder, S, ParentBasedSamplerConfiguration, US, US, US, US, US>>(
           "ParentBased", &calls, MakeSampler));
+  mixed.SetTracerConfiguratorBuilder(std::make_unique<RecordingConfiguratorBuilder>(&calls));
   calls.clear();
   EXPECT_NE(mixed.GetTracerProviderBuilder()->Build({&mixed, &resource, nullptr}, &model), nullptr);
+  // Without a configurator in the model: every tracer enabled, no conditions.
   EXPECT_EQ(calls, (CallLog{"AlwaysOn", "AlwaysOn", "AlwaysOff", "AlwaysOn", "AlwaysOff",
-                            "ParentBased(sampler sampler sampler sampler sampler)"}));
+                            "ParentBased(sampler sampler sampler sampler sampler)",
+                            "Configurator(enabled=true tracers=0)"}));
 
   mixed.SetTracerConfiguratorBuilder(nullptr);
   try
@@ -911,9 +1083,9 @@ TEST(TracerProviderBuilderTest, SpanLimits)
     Kept kept;
   } cases[] = {
       {"neither", nullptr, nullptr, {128, 128, 128, 2, 2, 300}},
-      {"root count above 32 bits",
+      {"root count above 32 bits",  // 2^32 + 5: cut to 32 bits it would keep 5
        nullptr,
-       [](auto &l) { l.attribute_count_limit = 5000000000ULL; },
+       [](auto &l) { l.attribute_count_limit = 4294967301ULL; },
        {130, 128, 128, 2, 2, 300}},
       {"span count wins",
        [](auto &l) { l.attribute_count_limit = 10; },

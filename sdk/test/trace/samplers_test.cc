@@ -344,6 +344,7 @@ TEST(SamplersTest, CompositeParentThreshold)
       {"sampled parent without threshold", Parent(true, false, "other=1"), 0, true, "other=1"},
       {"sampled parent, invalid threshold", Parent(true, false, "nrvt=th:XYZ"), 0, true, ""},
       {"unsampled parent", Parent(false, true), high, false, ""},
+      {"unsampled parent with a threshold", Parent(false, true, "nrvt=th:0"), high, false, ""},
   };
   for (const auto &c : cases)
   {

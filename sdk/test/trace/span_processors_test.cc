@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -73,6 +75,22 @@ struct BatchFixture
   sdk_trace::BatchSpanProcessor *batch = nullptr;
   nerivant::nostd::shared_ptr<trace::Tracer> tracer;
 };
+
+// Runs `body` on a thread of its own; false when it has not returned within
+// `timeout` (a deadlock), in which case the thread is left behind.
+bool FinishesWithin(std::function<void()> body, std::chrono::seconds timeout = 20s)
+{
+  auto done   = std::make_shared<std::promise<void>>();
+  auto future = done->get_future();
+  std::thread(
+      [body = std::move(body), done]
+      {
+        body();
+        done->set_value();
+      })
+      .detach();
+  return future.wait_for(timeout) == std::future_status::ready;
+}
 
 double ProcessCpuSeconds()
 {
@@ -155,7 +173,8 @@ TEST(BatchSpanProcessorTest, ScheduleDelayExportsAPartialBatch)
 // "never" rather than overflowing into the past.
 TEST(BatchSpanProcessorTest, UnworkableValuesAreMadeSafe)
 {
-  const auto forever = Duration(std::numeric_limits<std::uint64_t>::max());
+  const auto forever     = Duration(std::numeric_limits<std::uint64_t>::max());
+  const std::size_t huge = std::size_t{1} << 40;  // more records than memory holds
   const struct
   {
     sdk_trace::BatchSpanProcessorOptions given;
@@ -166,6 +185,7 @@ TEST(BatchSpanProcessorTest, UnworkableValuesAreMadeSafe)
       {Options(10, 0, Duration(5)), 10, 1},
       {Options(10, 11, Duration(5)), 10, 10},
       {Options(10, 3, forever, forever), 10, 3},
+      {Options(huge, huge, Duration(5)), huge, huge},  // memory only for what is used
   };
   for (const auto &c : cases)
   {
@@ -263,7 +283,11 @@ TEST(BatchSpanProcessorTest, ExportTimeoutBoundsTheWait)
     EXPECT_FALSE(f.provider->ForceFlush());
     EXPECT_FALSE(f.provider->Shutdown());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-    EXPECT_EQ(log.Lines(LogCapture::LogLevel::Warning).size(), 1u);
+    // The span still queued is counted as dropped by the time Shutdown returns.
+    EXPECT_EQ(f.batch->DroppedSpanCount(), 1u);
+    const auto warnings = log.Lines(LogCapture::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("dropped 1 queued spans"), std::string::npos) << warnings[0];
   }
   collected->Release();
   {
@@ -282,6 +306,192 @@ TEST(BatchSpanProcessorTest, ExportTimeoutBoundsTheWait)
   g.EndSpans(1);
   EXPECT_FALSE(g.provider->ForceFlush(std::chrono::milliseconds(50)));
   g.collected->Release();
+}
+
+// export_timeout 0 means no limit on one export: ForceFlush and Shutdown
+// wait for a worker that is still exporting (here slowly), and the
+// exporter's own flush and shutdown get no limit either.
+TEST(BatchSpanProcessorTest, ZeroExportTimeoutMeansNoLimit)
+{
+  BatchFixture f(Options(4096, 16, Duration(3600 * 1000), Duration(0)));
+  f.collected->export_time = 2ms;  // set before any export reads it
+  f.EndSpans(200);
+  EXPECT_TRUE(f.provider->ForceFlush());
+  EXPECT_EQ(f.collected->Count(), 200u);
+  f.EndSpans(200);
+  EXPECT_TRUE(f.provider->Shutdown());
+  EXPECT_EQ(f.collected->Count(), 400u);
+  EXPECT_EQ(f.batch->DroppedSpanCount(), 0u);
+  EXPECT_EQ(f.collected->flush_timeout, std::chrono::microseconds::max());
+  EXPECT_EQ(f.collected->shutdown_timeout, std::chrono::microseconds::max());
+}
+
+// Reads each span's resource and scope during Export, once the test lets it.
+class ReadingExporter final : public sdk_trace::SpanExporter
+{
+public:
+  struct State
+  {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool exporting = false;
+    bool go        = false;
+    bool destroyed = false;
+    std::vector<std::string> read;
+  };
+
+  explicit ReadingExporter(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  ~ReadingExporter() override
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->destroyed = true;
+    state_->changed.notify_all();
+  }
+
+  std::unique_ptr<sdk_trace::Recordable> MakeRecordable() noexcept override
+  {
+    return std::make_unique<sdk_trace::SpanData>();
+  }
+  nerivant::sdk::common::ExportResult Export(
+      const nerivant::nostd::span<std::unique_ptr<sdk_trace::Recordable>> &spans) noexcept override
+  {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->exporting = true;
+    state_->changed.notify_all();
+    state_->changed.wait(lock, [&] { return state_->go; });
+    for (const auto &span : spans)
+    {
+      const auto &data = static_cast<const sdk_trace::SpanData &>(*span);
+      state_->read.push_back(data.GetInstrumentationScope()->GetName() + " " +
+                             data.GetResource()->GetSchemaURL());
+    }
+    return nerivant::sdk::common::ExportResult::kSuccess;
+  }
+  bool ForceFlush(Timeout) noexcept override { return true; }
+  bool Shutdown(Timeout) noexcept override { return true; }
+
+private:
+  std::shared_ptr<State> state_;
+};
+
+// A Shutdown that gives up leaves the export in flight to finish after the
+// provider is gone; the resource and scope its spans refer to stay valid
+// until that export has returned.
+TEST(BatchSpanProcessorTest, AnExportOutlivingItsProviderReadsValidSpans)
+{
+  auto state = std::make_shared<ReadingExporter::State>();
+  {
+    std::vector<std::unique_ptr<sdk_trace::SpanProcessor>> processors;
+    processors.push_back(std::make_unique<sdk_trace::BatchSpanProcessor>(
+        std::make_unique<ReadingExporter>(state), Options(100, 1, Duration(0), Duration(100))));
+    const nerivant::sdk::resource::Resource resource({}, "https://example.com/schemas/resource");
+    auto provider =
+        sdk_trace::TracerProviderFactory::Create(std::move(processors), resource, nullptr);
+    auto tracer = provider->GetTracer("a scope whose name is long enough for the heap");
+    tracer->StartSpan("in flight")->End();
+    std::unique_lock<std::mutex> lock(state->mutex);
+    ASSERT_TRUE(state->changed.wait_for(lock, 10s, [&] { return state->exporting; }));
+  }  // the provider gives up waiting, and it and its tracer are destroyed
+  std::unique_lock<std::mutex> lock(state->mutex);
+  state->go = true;
+  state->changed.notify_all();
+  ASSERT_TRUE(state->changed.wait_for(lock, 10s, [&] { return state->destroyed; }));
+  EXPECT_EQ(state->read, std::vector<std::string>{"a scope whose name is long enough for the heap "
+                                                  "https://example.com/schemas/resource"});
+}
+
+// An exporter whose own work is traced through the provider it exports for
+// ends a span and flushes the provider from inside Export. Nothing waits for
+// the export in progress: ForceFlush returns false at once, and the simple
+// processor drops (and counts) the span instead of exporting into itself.
+TEST(SpanProcessorsTest, ExporterTracedThroughItsOwnProvider)
+{
+  struct Shared
+  {
+    sdk_trace::TracerProvider *provider = nullptr;
+    nerivant::nostd::shared_ptr<trace::Tracer> tracer;
+    std::atomic<bool> reentered{false};
+    bool flush_result = true;
+    std::chrono::steady_clock::duration flush_time{};
+  };
+  class SelfTracingExporter final : public sdk_trace::SpanExporter
+  {
+  public:
+    SelfTracingExporter(std::shared_ptr<Shared> shared, std::shared_ptr<Collected> collected)
+        : shared_(std::move(shared)), collecting_(std::move(collected))
+    {
+    }
+    std::unique_ptr<sdk_trace::Recordable> MakeRecordable() noexcept override
+    {
+      return collecting_.MakeRecordable();
+    }
+    nerivant::sdk::common::ExportResult Export(
+        const nerivant::nostd::span<std::unique_ptr<sdk_trace::Recordable>> &spans) noexcept
+        override
+    {
+      if (!shared_->reentered.exchange(true))
+      {
+        shared_->tracer->StartSpan("inner")->End();
+        const auto start      = std::chrono::steady_clock::now();
+        shared_->flush_result = shared_->provider->ForceFlush();
+        shared_->flush_time   = std::chrono::steady_clock::now() - start;
+      }
+      return collecting_.Export(spans);
+    }
+    bool ForceFlush(Timeout timeout) noexcept override { return collecting_.ForceFlush(timeout); }
+    bool Shutdown(Timeout timeout) noexcept override { return collecting_.Shutdown(timeout); }
+
+  private:
+    std::shared_ptr<Shared> shared_;
+    CollectingExporter collecting_;
+  };
+
+  const struct
+  {
+    const char *name;
+    std::function<std::unique_ptr<sdk_trace::SpanProcessor>(std::unique_ptr<SelfTracingExporter>)>
+        make;
+    std::vector<std::string> exported;
+  } cases[] = {
+      {"simple",
+       [](std::unique_ptr<SelfTracingExporter> exporter)
+       { return sdk_trace::SimpleSpanProcessorFactory::Create(std::move(exporter)); },
+       {"outer"}},
+      {"batch",
+       [](std::unique_ptr<SelfTracingExporter> exporter)
+       {
+         return sdk_trace::BatchSpanProcessorFactory::Create(
+             std::move(exporter), Options(100, 1, Duration(0), Duration(20000)));
+       },
+       {"outer", "inner"}},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    auto shared    = std::make_shared<Shared>();
+    auto collected = std::make_shared<Collected>();
+    std::vector<std::unique_ptr<sdk_trace::SpanProcessor>> processors;
+    processors.push_back(c.make(std::make_unique<SelfTracingExporter>(shared, collected)));
+    sdk_trace::SpanProcessor *processor = processors.back().get();
+    auto provider    = sdk_trace::TracerProviderFactory::Create(std::move(processors));
+    shared->provider = provider.get();
+    shared->tracer   = provider->GetTracer("t");
+    ASSERT_TRUE(FinishesWithin(
+        [&]
+        {
+          shared->tracer->StartSpan("outer")->End();
+          ASSERT_TRUE(collected->WaitFor(1));
+          EXPECT_TRUE(provider->ForceFlush());
+        }));
+    EXPECT_FALSE(shared->flush_result);
+    EXPECT_LT(shared->flush_time, 10s);
+    EXPECT_EQ(collected->Names(), c.exported);
+    if (auto *simple = dynamic_cast<sdk_trace::SimpleSpanProcessor *>(processor))
+    {
+      EXPECT_EQ(simple->DroppedSpanCount(), 1u);
+    }
+    shared->tracer = nullptr;
+  }
 }
 
 TEST(BatchSpanProcessorTest, SpansEndedAfterShutdownAreDropped)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,11 +30,16 @@ struct Collected
   std::vector<std::size_t> batch_sizes;
   int force_flushes = 0;
   int shutdowns     = 0;
+  // The timeouts the last ForceFlush and Shutdown received.
+  std::chrono::microseconds flush_timeout{-1};
+  std::chrono::microseconds shutdown_timeout{-1};
   std::atomic<int> in_export{0};
   std::atomic<bool> overlapped{false};
 
   // While true, Export waits (a hung exporter) until it turns false.
   bool hold = false;
+  // How long each Export takes at least (a slow exporter).
+  std::chrono::microseconds export_time{0};
 
   std::vector<std::string> Names()
   {
@@ -86,6 +92,7 @@ public:
     {
       collected_->overlapped = true;
     }
+    std::this_thread::sleep_for(collected_->export_time);
     {
       std::unique_lock<std::mutex> lock(collected_->mutex);
       collected_->changed.wait(lock, [&] { return !collected_->hold; });
@@ -100,17 +107,19 @@ public:
     return sdk::common::ExportResult::kSuccess;
   }
 
-  bool ForceFlush(Timeout) noexcept override
+  bool ForceFlush(Timeout timeout) noexcept override
   {
     std::lock_guard<std::mutex> lock(collected_->mutex);
     ++collected_->force_flushes;
+    collected_->flush_timeout = timeout;
     return true;
   }
-  bool Shutdown(Timeout) noexcept override
+  bool Shutdown(Timeout timeout) noexcept override
   {
     {
       std::lock_guard<std::mutex> lock(collected_->mutex);
       ++collected_->shutdowns;
+      collected_->shutdown_timeout = timeout;
     }
     collected_->changed.notify_all();
     return true;

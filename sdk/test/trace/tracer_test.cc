@@ -263,6 +263,49 @@ TEST(TracerTest, SamplerDecisionIsApplied)
   }
 }
 
+// A threshold in the trace state says the span was sampled at it: a span
+// that is not sampled carries none onward, whatever its sampler, and neither
+// does one that keeps the state of a parent that was not sampled.
+TEST(TracerTest, NoThresholdGoesOnwardFromWhatWasNotSampled)
+{
+  const auto parent = [](bool sampled)
+  {
+    const trace::SpanContext base = RemoteParent(sampled);
+    return trace::SpanContext(base.trace_id(), base.span_id(), base.trace_flags(), true,
+                              trace::TraceState::FromHeader("nrvt=th:8,k=v"));
+  };
+  const auto always_on = [] { return sdk_trace::AlwaysOnSamplerFactory::Create(); };
+  const struct
+  {
+    const char *name;
+    std::function<std::unique_ptr<sdk_trace::Sampler>()> sampler;
+    bool parent_sampled;
+    bool sampled;
+    std::string state;
+  } cases[] = {
+      {"always off", [] { return sdk_trace::AlwaysOffSamplerFactory::Create(); }, true, false,
+       "k=v"},
+      {"ratio miss", [] { return sdk_trace::TraceIdRatioBasedSamplerFactory::Create(0.0); }, true,
+       false, "k=v"},
+      {"record only", [] { return Fixed(sdk_trace::Decision::kRecordOnly); }, true, false, "k=v"},
+      {"parent based, unsampled parent",
+       [&] { return sdk_trace::ParentBasedSamplerFactory::Create(always_on()); }, false, false,
+       "k=v"},
+      {"always on, unsampled parent", always_on, false, true, "k=v"},
+      {"always on, sampled parent", always_on, true, true, "nrvt=th:8,k=v"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Fixture f(c.sampler());
+    trace::StartSpanOptions options;
+    options.parent     = parent(c.parent_sampled);
+    const auto context = f.tracer->StartSpan("child", options)->GetContext();
+    EXPECT_EQ(context.IsSampled(), c.sampled);
+    EXPECT_EQ(context.trace_state()->ToHeader(), c.state);
+  }
+}
+
 TEST(TracerTest, SpanRecordsWhatItIsGivenAndEndsOnce)
 {
   Fixture f;

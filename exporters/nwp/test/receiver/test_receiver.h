@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace nerivant::inline v1::exporters::nwp::testing
@@ -34,6 +35,24 @@ struct ScriptedResponse
   std::string retry_after;  // sent as Retry-After unless empty
   std::chrono::milliseconds delay{0};
   Action action{Action::kAnswer};
+
+  // `status` with the text body "status <status>", and Retry-After when given.
+  static ScriptedResponse Status(int status, std::string retry_after = "")
+  {
+    ScriptedResponse response;
+    response.status       = status;
+    response.body         = "status " + std::to_string(status);
+    response.content_type = "text/plain";
+    response.retry_after  = std::move(retry_after);
+    return response;
+  }
+  // No answer but `action`.
+  static ScriptedResponse Act(Action action)
+  {
+    ScriptedResponse response;
+    response.action = action;
+    return response;
+  }
 };
 
 struct CaseInsensitiveLess

@@ -39,7 +39,8 @@ struct BatchExportOptions
   Duration schedule_delay{5000};
 
   // How long ForceFlush and Shutdown wait for any one export (and for the
-  // exporter's own flush or shutdown) before giving up. Default: 30 s.
+  // exporter's own flush or shutdown) before giving up. 0 means no limit:
+  // they then wait as long as their own timeout allows. Default: 30 s.
   Duration export_timeout{30000};
 
   // Records per export; a full batch is exported without waiting for the
@@ -58,7 +59,8 @@ public:
   virtual ~BatchExportSink() = default;
 
   // Lends the records to the exporter, which may take some over; appends
-  // those it left to `left`, to be destroyed later with Discard.
+  // those it left to `left`, to be destroyed later with Discard. `left`
+  // has room for all of `records`, so appending never allocates.
   virtual ExportResult Export(nostd::span<void *const> records,
                               std::vector<void *> &left) noexcept     = 0;
   virtual void Discard(void *record) noexcept                         = 0;
@@ -83,10 +85,16 @@ public:
 // ForceFlush exports every record pushed before it, then flushes the
 // exporter, and waits for both. Shutdown exports everything queued, shuts the
 // exporter down and ends the worker. Both give up (returning false) when the
-// caller's timeout runs out or no export has finished for export_timeout;
-// a Shutdown that gave up leaves the worker to finish on its own (it owns
-// what it uses), so a hung exporter never blocks the caller for longer.
-// The destructor shuts down without waiting out the schedule delay.
+// caller's timeout runs out or the worker has made no progress for
+// export_timeout; a worker that keeps exporting is waited for. A Shutdown
+// that gave up drops what is still queued (counted in DroppedCount and
+// logged) and leaves the export in flight to finish on its own, holding what
+// it uses (see KeepAlive), so a hung exporter never blocks the caller for
+// longer. The destructor shuts down without waiting out the schedule delay.
+//
+// Called from the worker itself (by the exporter, during an export),
+// ForceFlush and Shutdown return false at once instead of waiting for the
+// export that called them.
 class BatchExportWorker
 {
 public:
@@ -113,8 +121,16 @@ public:
   // or this is not the first Shutdown.
   bool Shutdown(std::chrono::microseconds timeout) noexcept;
 
-  // Records dropped so far because the queue was full.
+  // Records dropped so far: the queue was full, memory ran out, or a
+  // Shutdown gave up before they were exported.
   std::uint64_t DroppedCount() const noexcept;
+
+  // Keeps `owner` alive as long as the worker runs, which after a Shutdown
+  // that gave up may be longer than this object: whatever the records refer
+  // to without owning it (their provider's resource, their scope) must
+  // outlive the last export that reads them. A later call replaces the
+  // owner kept.
+  void KeepAlive(std::shared_ptr<const void> owner) noexcept;
 
   // The options after the adjustments listed at BatchExportOptions.
   const BatchExportOptions &options() const noexcept;
@@ -137,6 +153,15 @@ public:
   ExportResult Export(nostd::span<void *const> records, std::vector<void *> &left) noexcept override
   {
     batch_.clear();
+    try
+    {
+      batch_.reserve(records.size());
+    }
+    catch (...)  // out of memory: the records go back unexported
+    {
+      left.insert(left.end(), records.begin(), records.end());
+      return ExportResult::kFailure;
+    }
     for (void *record : records)
     {
       batch_.emplace_back(static_cast<Record *>(record));
@@ -199,6 +224,10 @@ public:
   }
   bool Shutdown(std::chrono::microseconds timeout) noexcept { return worker_.Shutdown(timeout); }
   std::uint64_t DroppedCount() const noexcept { return worker_.DroppedCount(); }
+  void KeepAlive(std::shared_ptr<const void> owner) noexcept
+  {
+    worker_.KeepAlive(std::move(owner));
+  }
   const BatchExportOptions &options() const noexcept { return worker_.options(); }
 
 private:

@@ -71,8 +71,9 @@ public:
       const std::unique_ptr<Configuration> &model) const;
 
 private:
-  // The registry; throws when it is null.
-  const Registry &registry() const;
+  // The registry; when it is null, throws naming `operation`, the public
+  // operation that needed it.
+  const Registry &registry(const char *operation) const;
 
   std::shared_ptr<Registry> registry_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "nerivant/logs/log_record.h"
 #include "nerivant/sdk/resource/resource.h"
 
@@ -21,5 +23,9 @@ public:
   virtual void SetResource(const sdk::resource::Resource &resource) noexcept = 0;
   virtual void SetInstrumentationScope(
       const sdk::instrumentationscope::InstrumentationScope &scope) noexcept = 0;
+
+  // How many attributes the record's limits left out, so that wire formats
+  // can report them. Kinds that have no use for the count ignore it.
+  virtual void SetDroppedAttributesCount(std::uint32_t /* count */) noexcept {}
 };
 }  // namespace nerivant::inline v1::sdk::logs

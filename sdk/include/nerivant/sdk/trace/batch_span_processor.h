@@ -50,8 +50,10 @@ public:
   void OnEnd(std::unique_ptr<Recordable> &&span) noexcept override;
   bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept override;
   bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept override;
+  void KeepAlive(std::shared_ptr<const void> owner) noexcept override;
 
-  // Spans dropped so far because the queue was full.
+  // Spans dropped so far: the queue was full, or Shutdown gave up waiting
+  // before they were exported.
   std::uint64_t DroppedSpanCount() const noexcept { return batch_.DroppedCount(); }
   // The options in effect, after unworkable values were made safe.
   const common::BatchExportOptions &options() const noexcept { return batch_.options(); }

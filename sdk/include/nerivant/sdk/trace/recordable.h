@@ -75,7 +75,10 @@ public:
   virtual void SetDuration(std::chrono::nanoseconds duration) noexcept                 = 0;
 
   // The resource and scope outlive every recordable of their tracer
-  // provider, so an implementation may keep references to them.
+  // provider while the SDK holds it, including an export still running
+  // after the provider is gone, so an implementation may keep references
+  // to them. An exporter that keeps recordables after Export returns copies
+  // what it needs.
   virtual void SetResource(const sdk::resource::Resource &resource) noexcept = 0;
   virtual void SetInstrumentationScope(
       const sdk::instrumentationscope::InstrumentationScope &scope) noexcept = 0;

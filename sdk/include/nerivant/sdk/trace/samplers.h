@@ -13,6 +13,10 @@
 //   sampled when R >= T; p = 0 never samples, p = 1 always does.
 // A ratio outside [0, 1] is taken as the nearer bound and NaN as 0, with one
 // Warning line.
+//
+// Whatever the sampler, a span that is not sampled carries no threshold
+// onward, and neither does a span that keeps the trace state of a parent
+// that was not sampled: a threshold says the span was sampled at it.
 
 #include <memory>
 
@@ -51,7 +55,8 @@ public:
 };
 
 // Samples a fraction `ratio` of traces by their randomness, whatever the
-// parent decided; leaves the trace state as the parent had it. Description
+// parent decided; keeps the trace state the parent had (less a threshold,
+// as above). Description
 // "TraceIdRatioBased{<ratio>}".
 class TraceIdRatioBasedSamplerFactory
 {

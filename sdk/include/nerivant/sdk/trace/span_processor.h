@@ -32,5 +32,13 @@ public:
   // After Shutdown, ended spans are dropped.
   virtual bool ForceFlush(Timeout timeout = (Timeout::max)()) noexcept = 0;
   virtual bool Shutdown(Timeout timeout = (Timeout::max)()) noexcept   = 0;
+
+  // Called once by the tracer context that takes the processor over, with
+  // the owner of the resource and instrumentation scopes that its spans'
+  // recordables refer to. A processor whose work can outlive its Shutdown
+  // (an export left running after Shutdown gave up waiting) must hold
+  // `owner` until that work ends; a wrapper passes it on to the processor
+  // it wraps. Others may ignore it, as the default does.
+  virtual void KeepAlive(std::shared_ptr<const void> /*owner*/) noexcept {}
 };
 }  // namespace nerivant::inline v1::sdk::trace

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "nerivant/sdk/instrumentationscope/instrumentation_scope.h"
 #include "nerivant/sdk/instrumentationscope/scope_configurator.h"
 #include "nerivant/sdk/resource/resource.h"
 #include "nerivant/sdk/trace/id_generator.h"
@@ -19,6 +21,11 @@ using TracerConfigurator = sdk::instrumentationscope::ScopeConfigurator<TracerCo
 // Everything a tracer provider's tracers and spans share: processors,
 // resource, sampler, id generator, tracer configurator and span limits.
 // Fixed once constructed, so any thread may read it without a lock.
+//
+// Recordables refer to the resource and to their tracer's scope without
+// owning them. Both are kept in one shared owner that every processor is
+// given (SpanProcessor::KeepAlive), so they outlive an export still running
+// after the context is gone.
 class TracerContext
 {
 public:
@@ -38,7 +45,7 @@ public:
   {
     return processors_;
   }
-  const sdk::resource::Resource &GetResource() const noexcept { return resource_; }
+  const sdk::resource::Resource &GetResource() const noexcept { return referenced_->resource; }
   Sampler &GetSampler() const noexcept { return *sampler_; }
   IdGenerator &GetIdGenerator() const noexcept { return *id_generator_; }
   const TracerConfigurator &GetTracerConfigurator() const noexcept { return *configurator_; }
@@ -51,10 +58,22 @@ public:
   bool Shutdown(SpanProcessor::Timeout timeout = (SpanProcessor::Timeout::max)()) noexcept;
   bool IsShutdown() const noexcept { return shutdown_.load(std::memory_order_acquire); }
 
+  // Takes `scope` into the shared owner of what recordables refer to and
+  // returns it; it stays valid as long as the context and anything its
+  // processors still run. Any thread may call it.
+  const sdk::instrumentationscope::InstrumentationScope &KeepScope(
+      std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope);
+
 private:
-  // Declared first so that it outlives the processors (whose queues may hold
-  // spans referring to it).
-  sdk::resource::Resource resource_;
+  struct Referenced
+  {
+    explicit Referenced(const sdk::resource::Resource &r) : resource(r) {}
+    const sdk::resource::Resource resource;
+    std::mutex mutex;  // guards scopes
+    std::vector<std::unique_ptr<sdk::instrumentationscope::InstrumentationScope>> scopes;
+  };
+
+  const std::shared_ptr<Referenced> referenced_;
   std::unique_ptr<Sampler> sampler_;
   std::unique_ptr<IdGenerator> id_generator_;
   std::unique_ptr<TracerConfigurator> configurator_;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "nerivant/exporters/nwp/client_options.h"
+#include "nerivant/exporters/nwp/message_transport.h"
 #include "nerivant/exporters/nwp/retry.h"
 #include "nerivant/exporters/nwp/transport_stats.h"
 #include "nerivant/sdk/common/export_result.h"
@@ -80,6 +81,44 @@ template <class NwpHttpExporterConfiguration>
 std::unique_ptr<HttpClient> MakeHttpClient(const NwpHttpExporterConfiguration &model)
 {
   return std::make_unique<HttpClient>(MakeClientOptions(model), ContentType(model.encoding));
+}
+
+// Export requests over HTTP: each is encoded as `encoding` says (binary
+// protobuf or protobuf's JSON), posted with the client, and a 2xx body is
+// read back in the same encoding. A body that does not decode leaves the
+// response empty: the request was accepted all the same. A request that
+// cannot be encoded is dropped and counted here.
+class HttpMessageTransport final : public MessageTransport
+{
+public:
+  // REQUIRES: `client` made with ContentType(encoding).
+  HttpMessageTransport(std::unique_ptr<HttpClient> client,
+                       sdk::configuration::NwpHttpEncoding encoding);
+
+  bool Send(const google::protobuf::Message &request,
+            std::uint64_t items,
+            google::protobuf::Message *response) noexcept override;
+  void Shutdown() noexcept override;
+  TransportStats GetStats() const noexcept override;
+
+private:
+  const std::unique_ptr<HttpClient> client_;
+  const sdk::configuration::NwpHttpEncoding encoding_;
+  TransportCounters unencodable_;
+};
+
+// A transport with a client of its own made from `options`; throws as the
+// HttpClient constructor.
+std::unique_ptr<MessageTransport> MakeHttpMessageTransport(
+    ClientOptions options,
+    sdk::configuration::NwpHttpEncoding encoding);
+
+// The transport of any nwp HTTP exporter record; throws as MakeHttpClient.
+template <class NwpHttpExporterConfiguration>
+std::unique_ptr<MessageTransport> MakeHttpMessageTransport(
+    const NwpHttpExporterConfiguration &model)
+{
+  return MakeHttpMessageTransport(MakeClientOptions(model), model.encoding);
 }
 
 namespace detail

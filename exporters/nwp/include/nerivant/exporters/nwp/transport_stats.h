@@ -16,6 +16,11 @@ struct TransportStats
   std::uint64_t dropped_items{0};    // in requests given up (and so lost)
   std::uint64_t failed_requests{0};  // requests given up
   std::uint64_t retries{0};          // attempts after the first of a request
+  // Of the delivered items, those the receiver reported it rejected (a
+  // partial success): accepted requests, lost items all the same.
+  std::uint64_t rejected_items{0};
+
+  TransportStats &operator+=(const TransportStats &other) noexcept;
 };
 
 class TransportCounters

@@ -1,0 +1,16 @@
+#pragma once
+
+// Text from a peer (an error body, a partial-success message), made fit for
+// one log line.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace nerivant::inline v1::exporters::nwp
+{
+// The first `max_size` bytes of `text` with every control or non-ASCII byte
+// turned into a blank, trimmed: whatever a peer sends cannot break a log
+// line apart, forge another one or grow it without bound.
+std::string LogExcerpt(std::string_view text, std::size_t max_size = 200);
+}  // namespace nerivant::inline v1::exporters::nwp
