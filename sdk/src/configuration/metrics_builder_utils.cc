@@ -50,7 +50,7 @@ auto BuildWith(const Builder *builder,
                const Model *model,
                const std::string &missing,
                const std::string &debug,
-               const char *broken)
+               const std::string &broken)
 {
   if (builder == nullptr)
   {
@@ -219,7 +219,7 @@ std::unique_ptr<sdk::metrics::MetricReader> MetricsBuilderUtils::CreateMetricRea
 {
   if (!model)
   {
-    throw UnsupportedException("MeterProvider with a null reader");
+    throw UnsupportedException("CreateMetricReader() got a null model");
   }
   MetricReaderDispatcher dispatcher(registry);
   model->Accept(&dispatcher);
@@ -232,7 +232,7 @@ std::unique_ptr<sdk::metrics::MetricReader> MetricsBuilderUtils::CreatePeriodicM
 {
   if (!model->exporter)
   {
-    throw UnsupportedException("PeriodicMetricReader without exporter");
+    throw UnsupportedException("PeriodicMetricReader has no exporter");
   }
   PushMetricExporterDispatcher exporter(registry);
   model->exporter->Accept(&exporter);
@@ -247,7 +247,7 @@ std::unique_ptr<sdk::metrics::MetricReader> MetricsBuilderUtils::CreatePeriodicM
   auto reader = builder->Build(model, std::move(exporter.result));
   if (!reader)
   {
-    throw UnsupportedException("PeriodicMetricReaderBuilder returned null reader");
+    throw UnsupportedException("PeriodicMetricReaderBuilder returned a null reader");
   }
   if (model->cardinality_limits)
   {
@@ -262,7 +262,7 @@ std::unique_ptr<sdk::metrics::MetricReader> MetricsBuilderUtils::CreatePullMetri
 {
   if (!model->exporter)
   {
-    throw UnsupportedException("PullMetricReader without exporter");
+    throw UnsupportedException("PullMetricReader has no exporter");
   }
   PullMetricExporterDispatcher exporter(registry);
   model->exporter->Accept(&exporter);
@@ -281,7 +281,7 @@ MetricsBuilderUtils::CreateNwpHttpPushMetricExporter(
 {
   return BuildWith(registry->GetNwpHttpPushMetricExporterBuilder(), model, kNoHttpExporter,
                    "CreateNwpHttpPushMetricExporter() using registered http builder",
-                   "NwpHttpPushMetricExporterBuilder returned null exporter");
+                   "NwpHttpPushMetricExporterBuilder returned a null exporter");
 }
 
 std::unique_ptr<sdk::metrics::PushMetricExporter>
@@ -291,7 +291,7 @@ MetricsBuilderUtils::CreateNwpGrpcPushMetricExporter(
 {
   return BuildWith(registry->GetNwpGrpcPushMetricExporterBuilder(), model, kNoGrpcExporter,
                    "CreateNwpGrpcPushMetricExporter() using registered grpc builder",
-                   "NwpGrpcPushMetricExporterBuilder returned null exporter");
+                   "NwpGrpcPushMetricExporterBuilder returned a null exporter");
 }
 
 std::unique_ptr<sdk::metrics::PushMetricExporter>
@@ -301,7 +301,7 @@ MetricsBuilderUtils::CreateNwpFilePushMetricExporter(
 {
   return BuildWith(registry->GetNwpFilePushMetricExporterBuilder(), model, kNoFileExporter,
                    "CreateNwpFilePushMetricExporter() using registered file builder",
-                   "NwpFilePushMetricExporterBuilder returned null exporter");
+                   "NwpFilePushMetricExporterBuilder returned a null exporter");
 }
 
 std::unique_ptr<sdk::metrics::PushMetricExporter>
@@ -311,7 +311,7 @@ MetricsBuilderUtils::CreateConsolePushMetricExporter(
 {
   return BuildWith(registry->GetConsolePushMetricExporterBuilder(), model, kNoConsoleExporter,
                    "CreateConsolePushMetricExporter() using registered builder",
-                   "ConsolePushMetricExporterBuilder returned null exporter");
+                   "ConsolePushMetricExporterBuilder returned a null exporter");
 }
 
 std::unique_ptr<sdk::metrics::PushMetricExporter>
@@ -319,10 +319,11 @@ MetricsBuilderUtils::CreateExtensionPushMetricExporter(
     const Registry *registry,
     const ExtensionPushMetricExporterConfiguration *model)
 {
-  return BuildWith(registry->GetExtensionPushMetricExporterBuilder(model->name), model,
-                   "No builder for ExtensionPushMetricExporter " + model->name,
-                   "CreateExtensionPushMetricExporter() using registered builder " + model->name,
-                   "ExtensionPushMetricExporterBuilder returned null exporter");
+  return BuildWith(
+      registry->GetExtensionPushMetricExporterBuilder(model->name), model,
+      "No builder for ExtensionPushMetricExporter " + model->name,
+      "CreateExtensionPushMetricExporter() using registered builder " + model->name,
+      "ExtensionPushMetricExporterBuilder returned a null exporter for " + model->name);
 }
 
 std::unique_ptr<sdk::metrics::MetricReader> MetricsBuilderUtils::CreatePrometheusPullMetricExporter(
@@ -331,7 +332,7 @@ std::unique_ptr<sdk::metrics::MetricReader> MetricsBuilderUtils::CreatePrometheu
 {
   return BuildWith(registry->GetPrometheusPullMetricExporterBuilder(), model, kNoPrometheus,
                    "CreatePrometheusPullMetricExporter() using registered builder",
-                   "PrometheusPullMetricExporterBuilder returned null reader");
+                   "PrometheusPullMetricExporterBuilder returned a null reader");
 }
 
 std::unique_ptr<sdk::metrics::MetricReader> MetricsBuilderUtils::CreateExtensionPullMetricExporter(
@@ -341,7 +342,7 @@ std::unique_ptr<sdk::metrics::MetricReader> MetricsBuilderUtils::CreateExtension
   return BuildWith(registry->GetExtensionPullMetricExporterBuilder(model->name), model,
                    "No builder for ExtensionPullMetricExporter " + model->name,
                    "CreateExtensionPullMetricExporter() using registered builder " + model->name,
-                   "ExtensionPullMetricExporterBuilder returned null reader");
+                   "ExtensionPullMetricExporterBuilder returned a null reader for " + model->name);
 }
 
 std::unique_ptr<sdk::instrumentationscope::ScopeConfigurator<sdk::metrics::MeterConfig>>
@@ -351,11 +352,11 @@ MetricsBuilderUtils::CreateMeterConfigurator(
 {
   if (!model)
   {
-    throw UnsupportedException("MeterConfigurator without configuration");
+    throw UnsupportedException("CreateMeterConfigurator() got a null model");
   }
   return BuildWith(registry->GetMeterConfiguratorBuilder(), model.get(), kNoMeterConfigurator,
                    "CreateMeterConfigurator() using registered builder",
-                   "MeterConfiguratorBuilder returned null configurator");
+                   "MeterConfiguratorBuilder returned a null configurator");
 }
 
 std::unique_ptr<sdk::metrics::AttributesProcessor> MetricsBuilderUtils::CreateAttributesProcessor(
@@ -385,15 +386,15 @@ void MetricsBuilderUtils::AddView(sdk::metrics::ViewRegistry *view_registry,
 {
   if (!model)
   {
-    throw UnsupportedException("MeterProvider with a null view");
+    throw UnsupportedException("AddView() got a null model");
   }
   if (!model->selector)
   {
-    throw UnsupportedException("View without selector");
+    throw UnsupportedException("View has no selector");
   }
   if (!model->stream)
   {
-    throw UnsupportedException("View without stream");
+    throw UnsupportedException("View has no stream");
   }
   const ViewSelectorConfiguration &selector = *model->selector;
   const ViewStreamConfiguration &stream     = *model->stream;

@@ -39,6 +39,16 @@ sdk::metrics::MeterConfig ConfigOf(const MeterConfigConfiguration &model)
                        : sdk::metrics::MeterConfig::Disabled();
 }
 
+// Builders are public: one called without a model refuses it by name
+// instead of dereferencing null.
+void RequireModel(const void *model, const char *builder)
+{
+  if (model == nullptr)
+  {
+    throw UnsupportedException(std::string(builder) + "::Build() got a null model");
+  }
+}
+
 class DefaultPeriodicMetricReaderBuilder final : public PeriodicMetricReaderBuilder
 {
 public:
@@ -46,6 +56,7 @@ public:
       const PeriodicMetricReaderConfiguration *model,
       std::unique_ptr<sdk::metrics::PushMetricExporter> &&exporter) const override
   {
+    RequireModel(model, "PeriodicMetricReaderBuilder");
     sdk::metrics::PeriodicExportingMetricReaderOptions options;
     options.export_interval_millis = Milliseconds(model->interval);
     options.export_timeout_millis  = Milliseconds(model->timeout);
@@ -59,6 +70,7 @@ public:
   std::unique_ptr<MeterConfigurator> Build(
       const MeterConfiguratorConfiguration *model) const override
   {
+    RequireModel(model, "MeterConfiguratorBuilder");
     return detail::MakePatternConfigurator<sdk::metrics::MeterConfig>(model->default_config,
                                                                       model->meters, ConfigOf);
   }
@@ -76,9 +88,14 @@ public:
       throw UnsupportedException(
           "MeterProviderBuilderContext must have non-null registry and resource.");
     }
+    RequireModel(model, "MeterProviderBuilder");
     auto views = sdk::metrics::ViewRegistryFactory::Create();
     for (const auto &view : model->views)
     {
+      if (!view)
+      {
+        throw UnsupportedException("MeterProvider has a null view entry");
+      }
       MetricsBuilderUtils::AddView(views.get(), view);
     }
 
@@ -100,6 +117,10 @@ public:
         std::move(views), *context.resource, std::move(configurator));
     for (const auto &reader : model->readers)
     {
+      if (!reader)
+      {
+        throw UnsupportedException("MeterProvider has a null reader entry");
+      }
       std::shared_ptr<sdk::metrics::MetricReader> built =
           MetricsBuilderUtils::CreateMetricReader(context.registry, reader);
       meter_context->AddMetricReader(std::move(built),

@@ -30,6 +30,44 @@
 
 namespace nerivant::inline v1::sdk::metrics::detail
 {
+// a + b and a - b, except that integers stop at their type's limits instead
+// of overflowing: a running total that cannot be held is better reported at
+// the limit than wrapped to the other sign.
+template <class T>
+T SaturatingAdd(T a, T b) noexcept
+{
+  if constexpr (std::is_integral_v<T>)
+  {
+    T result;
+    if (__builtin_add_overflow(a, b, &result))
+    {
+      return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    }
+    return result;
+  }
+  else
+  {
+    return a + b;
+  }
+}
+template <class T>
+T SaturatingSub(T a, T b) noexcept
+{
+  if constexpr (std::is_integral_v<T>)
+  {
+    T result;
+    if (__builtin_sub_overflow(a, b, &result))
+    {
+      return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    }
+    return result;
+  }
+  else
+  {
+    return a - b;
+  }
+}
+
 template <class T>
 class SumAggregator
 {
@@ -57,7 +95,15 @@ public:
   {
     // Acquire pairs with TakeDelta: an addition that lands after a take sees
     // `touched` already cleared, so it is never left unreported.
-    cell.value.fetch_add(value, std::memory_order_acq_rel);
+    const T before = cell.value.fetch_add(value, std::memory_order_acq_rel);
+    if constexpr (std::is_integral_v<T>)
+    {
+      T after;
+      if (__builtin_add_overflow(before, value, &after)) [[unlikely]]
+      {
+        Saturate(cell, value);
+      }
+    }
     if (!cell.touched.load(std::memory_order_relaxed))
     {
       cell.touched.store(true, std::memory_order_relaxed);
@@ -74,16 +120,31 @@ public:
     return true;
   }
 
-  void RecordInto(Acc &acc, T value) const noexcept { acc.value += value; }
-  void Merge(Acc &into, const Acc &delta) const noexcept { into.value += delta.value; }
+  void RecordInto(Acc &acc, T value) const noexcept { acc.value = SaturatingAdd(acc.value, value); }
+  void Merge(Acc &into, const Acc &delta) const noexcept
+  {
+    into.value = SaturatingAdd(into.value, delta.value);
+  }
   Acc Diff(const Acc &current, const Acc &previous) const noexcept
   {
-    return Acc{static_cast<T>(current.value - previous.value)};
+    return Acc{SaturatingSub(current.value, previous.value)};
   }
 
   PointType ToPoint(const Acc &acc) const { return SumPointData{ValueType(acc.value), monotonic_}; }
 
 private:
+  // The addition of `value` wrapped the cell around: undone, then redone
+  // stopping at the limit. Only sums near the limits of the type get here.
+  static void Saturate(Cell &cell, T value) noexcept
+  {
+    cell.value.fetch_sub(value, std::memory_order_relaxed);
+    T current = cell.value.load(std::memory_order_relaxed);
+    while (!cell.value.compare_exchange_weak(current, SaturatingAdd(current, value),
+                                             std::memory_order_acq_rel, std::memory_order_relaxed))
+    {
+    }
+  }
+
   bool monotonic_;
 };
 
@@ -219,7 +280,7 @@ public:
     {
       into.counts[i] += delta.counts[i];
     }
-    into.sum += delta.sum;
+    into.sum = SaturatingAdd(into.sum, delta.sum);
     into.min = std::min(into.min, delta.min);
     into.max = std::max(into.max, delta.max);
     into.count += delta.count;
@@ -264,7 +325,7 @@ private:
   static void Add(Acc &acc, std::size_t bucket, T value) noexcept
   {
     ++acc.counts[bucket];
-    acc.sum += value;
+    acc.sum = SaturatingAdd(acc.sum, value);
     acc.min = std::min(acc.min, value);
     acc.max = std::max(acc.max, value);
     ++acc.count;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace nerivant::inline v1::sdk::metrics::detail
 {
@@ -25,12 +24,27 @@ int32_t Base2ExponentialHistogram::MapToIndex(double value, int32_t scale) noexc
     const int32_t index = power_of_two ? exponent - 2 : exponent - 1;
     return index >> -scale;
   }
+  const int32_t per_octave = int32_t{1} << scale;  // buckets between two powers of two
+  const int32_t octave     = (exponent - 1) * per_octave;
   if (power_of_two)
   {
-    return (exponent - 1) * (int32_t{1} << scale) - 1;
+    return octave - 1;
   }
-  const double scale_factor = std::ldexp(std::numbers::log2e, scale);
-  return static_cast<int32_t>(std::ceil(std::log(value) * scale_factor)) - 1;
+  // value = fraction * 2^(exponent - 1) with fraction in (1, 2): the octave
+  // comes exactly from the exponent; only the place of the fraction within
+  // it needs a logarithm.
+  const double fraction = 2.0 * mantissa;
+  const double scaled   = std::log2(fraction) * per_octave;
+  const double nearest  = std::round(scaled);
+  if (std::fabs(scaled - nearest) > 1e-6)
+  {
+    return octave + static_cast<int32_t>(std::ceil(scaled)) - 1;
+  }
+  // Within the error of log2 of a bound: the bound itself decides, computed
+  // with more precision than a double carries. A value equal to a bound
+  // belongs to the bucket it closes.
+  const long double bound = std::exp2l(static_cast<long double>(nearest) / per_octave);
+  return octave + static_cast<int32_t>(nearest) - (fraction <= bound ? 1 : 0);
 }
 
 void Base2ExponentialHistogram::Buckets::Add(int32_t index, uint64_t count)

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,9 +22,10 @@
 
 namespace nerivant::inline v1::sdk::metrics::detail
 {
-// Records into the state, after the check an instrument kind makes: counters
-// and histograms drop negative values and NaN, with one Warning line per
-// instrument.
+// Records into the state, after the checks on the value: counters and
+// histograms drop negative values and NaN, and unsigned values beyond what
+// a signed 64-bit point holds are dropped, with one Warning line per
+// instrument for all of them.
 template <class T, bool kNonNegative>
 class Recorder
 {
@@ -36,12 +38,15 @@ public:
     {
       if (!(value >= 0))
       {
-        if (state_->FirstInvalidMeasurement())
-        {
-          NRVT_LOG_WARN("[Metrics] " << state_->Descriptor().name << ": negative or NaN value "
-                                     << value
-                                     << " ignored; later ones are ignored without a message");
-        }
+        Refuse("negative or NaN", value);
+        return;
+      }
+    }
+    if constexpr (std::is_unsigned_v<T>)
+    {
+      if (value > static_cast<T>(std::numeric_limits<int64_t>::max()))
+      {
+        Refuse("out-of-range", value);
         return;
       }
     }
@@ -56,6 +61,15 @@ public:
   }
 
 private:
+  void Refuse(const char *what, T value) noexcept
+  {
+    if (state_->FirstInvalidMeasurement())
+    {
+      NRVT_LOG_WARN("[Metrics] " << state_->Descriptor().name << ": " << what << " value " << value
+                                 << " ignored; later invalid values are ignored without a message");
+    }
+  }
+
   std::shared_ptr<SyncInstrumentState> state_;
 };
 
@@ -113,26 +127,32 @@ using GaugeImpl = RecordingInstrument<nerivant::metrics::Gauge, T, false>;
 class ObservableCollectable
 {
 public:
-  virtual ~ObservableCollectable()                   = default;
+  virtual ~ObservableCollectable()                                = default;
+  virtual const InstrumentDescriptor &Descriptor() const noexcept = 0;
   virtual void Collect(const ReaderRef &reader,
                        const sdk::instrumentationscope::InstrumentationScope &scope,
                        TimePoint now,
-                       std::vector<MetricData> &out) = 0;
+                       std::vector<MetricData> &out)              = 0;
 };
 
-// Collects the observations of one round of callbacks: one value per
-// attribute set, a later one replacing an earlier one.
+// Hands every observation of one round of callbacks to the storages of the
+// collecting reader as it arrives, so that a round keeps no more than the
+// storages' limits allow.
 template <class T>
 class Observer final : public nerivant::metrics::ObserverResultT<T>
 {
 public:
+  explicit Observer(const std::vector<ObservableStorageBase<T> *> &storages) : storages_(storages)
+  {
+  }
+
   using nerivant::metrics::ObserverResultT<T>::Observe;
-  void Observe(T value) noexcept override { Store(AttributeSet(), value); }
+  void Observe(T value) noexcept override { Forward(AttributeSet(), value); }
   void Observe(T value, const nerivant::common::KeyValueIterable &attributes) noexcept override
   {
     try
     {
-      Store(AttributeSet(attributes, nullptr), value);
+      Forward(AttributeSet(attributes, nullptr), value);
     }
     catch (...)
     {
@@ -140,25 +160,22 @@ public:
     }
   }
 
-  Observations<T> Take()
-  {
-    return Observations<T>(std::make_move_iterator(values_.begin()),
-                           std::make_move_iterator(values_.end()));
-  }
-
 private:
-  void Store(AttributeSet &&set, T value) noexcept
+  void Forward(const AttributeSet &set, T value) noexcept
   {
-    try
+    for (ObservableStorageBase<T> *storage : storages_)
     {
-      values_.insert_or_assign(std::move(set), value);
-    }
-    catch (...)
-    {
+      try
+      {
+        storage->Observe(set, value);
+      }
+      catch (...)
+      {
+      }
     }
   }
 
-  std::unordered_map<AttributeSet, T, AttributeSetHash> values_;
+  const std::vector<ObservableStorageBase<T> *> &storages_;
 };
 
 template <class T>
@@ -168,16 +185,16 @@ class ObservableInstrumentImpl final : public nerivant::metrics::ObservableInstr
 public:
   using Callback = nerivant::metrics::ObservableCallbackPtr;
 
-  ObservableInstrumentImpl(const InstrumentDescriptor &instrument,
-                           std::vector<StreamSpec> specs,
-                           std::shared_ptr<const std::atomic<bool>> recording)
-      : instrument_(instrument), recording_(std::move(recording))
+  ObservableInstrumentImpl(const InstrumentDescriptor &instrument, std::vector<StreamSpec> specs)
+      : instrument_(instrument)
   {
     for (StreamSpec &spec : specs)
     {
       streams_.push_back(std::make_unique<ObservableStream<T>>(std::move(spec)));
     }
   }
+
+  const InstrumentDescriptor &Descriptor() const noexcept override { return instrument_; }
 
   void AddCallback(Callback callback, void *state) noexcept override
   {
@@ -212,15 +229,31 @@ public:
                TimePoint now,
                std::vector<MetricData> &out) override
   {
-    if (!recording_->load(std::memory_order_relaxed))
+    std::lock_guard<std::recursive_mutex> running(run_mutex_);
+    if (observing_)
     {
+      // A callback started a collection on its own thread: this instrument
+      // is in the middle of a round already and gives nothing to it.
       return;
     }
-    const Observations<T> observations = Observe();
+    std::vector<ObservableStorageBase<T> *> storages;  // by stream; null for drop
+    std::vector<ObservableStorageBase<T> *> observing;
     for (auto &stream : streams_)
     {
+      storages.push_back(stream->StorageFor(reader, now));
+      if (storages.back() != nullptr)
+      {
+        storages.back()->StartRound(now);
+        observing.push_back(storages.back());
+      }
+    }
+    RunCallbacks(observing);
+    const AggregationTemporality temporality =
+        reader.reader->GetAggregationTemporality(instrument_.type);
+    for (ObservableStorageBase<T> *storage : storages)
+    {
       MetricData data;
-      if (stream->Collect(reader, observations, now, data))
+      if (storage != nullptr && storage->FinishRound(temporality, now, data))
       {
         Deliver(reader, scope, std::move(data), out);
       }
@@ -230,17 +263,18 @@ public:
 private:
   using Registration = std::pair<Callback, void *>;
 
-  Observations<T> Observe()
+  // REQUIRES: run_mutex_ held.
+  void RunCallbacks(const std::vector<ObservableStorageBase<T> *> &storages)
   {
-    std::lock_guard<std::recursive_mutex> running(run_mutex_);
     std::vector<Registration> callbacks;
     {
       std::lock_guard<std::mutex> lock(callbacks_mutex_);
       callbacks = callbacks_;
     }
-    Observer<T> observer;
+    Observer<T> observer(storages);
     const nerivant::metrics::ObserverResult result{
         static_cast<nerivant::metrics::ObserverResultT<T> *>(&observer)};
+    observing_ = true;
     for (const Registration &registration : callbacks)
     {
       {
@@ -260,14 +294,14 @@ private:
         NRVT_LOG_ERROR("[Metrics] callback of " << instrument_.name << " threw; ignoring it");
       }
     }
-    return observer.Take();
+    observing_ = false;
   }
 
   const InstrumentDescriptor instrument_;
-  const std::shared_ptr<const std::atomic<bool>> recording_;
   std::vector<std::unique_ptr<ObservableStream<T>>> streams_;
 
-  std::recursive_mutex run_mutex_;  // held while callbacks run
+  std::recursive_mutex run_mutex_;  // held for a whole collection
+  bool observing_{false};           // callbacks are running; guarded by run_mutex_
   std::mutex callbacks_mutex_;
   std::vector<Registration> callbacks_;
 };

@@ -63,14 +63,8 @@ nostd::unique_ptr<Api> Meter::MakeSync(nostd::string_view name,
       {
         return std::make_unique<Impl<T>>(state);
       }
-      if (EqualIgnoringCase(state->Descriptor().name, descriptor.name))
-      {
-        NRVT_LOG_WARN("[Metrics] meter " << scope_->GetName() << " already has an instrument named "
-                                         << state->Descriptor().name
-                                         << " of another kind, unit or description; both are "
-                                            "exported under their names");
-      }
     }
+    WarnOfNameConflicts(descriptor);
     auto state = std::make_shared<SyncInstrumentState>(
         descriptor, StreamSpec::For(context->GetViewRegistry(), descriptor, *scope_), recording_);
     state->AddReaders(context->ReaderRefs(), Clock::now());
@@ -100,12 +94,22 @@ nostd::shared_ptr<nerivant::metrics::ObservableInstrument> Meter::MakeObservable
   {
     const InstrumentDescriptor descriptor{std::string(name), std::string(description),
                                           std::string(unit), type, ValueTypeOf<T>()};
-    auto instrument = std::make_shared<ObservableInstrumentImpl<T>>(
-        descriptor, StreamSpec::For(context->GetViewRegistry(), descriptor, *scope_), recording_);
     std::lock_guard<std::mutex> lock(mutex_);
     observables_.erase(std::remove_if(observables_.begin(), observables_.end(),
                                       [](const auto &weak) { return weak.expired(); }),
                        observables_.end());
+    for (const auto &weak : observables_)
+    {
+      auto existing = weak.lock();
+      if (existing && SameIdentity(existing->Descriptor(), descriptor))
+      {
+        // The same instrument: its callbacks feed one stream.
+        return std::static_pointer_cast<ObservableInstrumentImpl<T>>(existing);
+      }
+    }
+    WarnOfNameConflicts(descriptor);
+    auto instrument = std::make_shared<ObservableInstrumentImpl<T>>(
+        descriptor, StreamSpec::For(context->GetViewRegistry(), descriptor, *scope_));
     observables_.push_back(instrument);
     return instrument;
   }
@@ -226,6 +230,44 @@ nostd::shared_ptr<nerivant::metrics::ObservableInstrument> Meter::CreateDoubleOb
     nostd::string_view unit) noexcept
 {
   return MakeObservable<double>(name, description, unit, InstrumentType::kObservableGauge);
+}
+
+void Meter::WarnOfNameConflicts(const InstrumentDescriptor &descriptor) const
+{
+  const auto warn = [&](const InstrumentDescriptor &existing)
+  {
+    if (EqualIgnoringCase(existing.name, descriptor.name))
+    {
+      NRVT_LOG_WARN("[Metrics] meter " << scope_->GetName() << " already has an instrument named "
+                                       << existing.name
+                                       << " of another kind, unit or description; both are "
+                                          "exported under their names");
+    }
+  };
+  for (const auto &state : sync_)
+  {
+    warn(state->Descriptor());
+  }
+  for (const auto &weak : observables_)
+  {
+    if (auto existing = weak.lock())
+    {
+      warn(existing->Descriptor());
+    }
+  }
+}
+
+void Meter::AddReader(const ReaderRef &reader, TimePoint now)
+{
+  std::vector<std::shared_ptr<SyncInstrumentState>> sync;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sync = sync_;
+  }
+  for (const auto &state : sync)
+  {
+    state->AddReaders({reader}, now);
+  }
 }
 
 void Meter::Collect(const ReaderRef &reader, TimePoint now, std::vector<MetricData> &out)

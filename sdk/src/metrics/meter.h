@@ -14,7 +14,8 @@
 namespace nerivant::inline v1::sdk::metrics::detail
 {
 // Instruments of the same name, kind, value type, unit and description share
-// one state, so creating an instrument twice adds to the same points. A
+// one state, so creating an instrument twice adds to the same points (an
+// observable one: the same instrument, whose callbacks feed one stream). A
 // disabled meter, or one whose context is gone, hands out instruments that
 // record nothing.
 class Meter final : public nerivant::metrics::Meter
@@ -89,10 +90,18 @@ public:
       nostd::string_view description,
       nostd::string_view unit) noexcept override;
 
+  // From `now` on, the synchronous instruments made so far also record for
+  // `reader` (those made later learn of it from the meter context).
+  void AddReader(const ReaderRef &reader, TimePoint now);
+
   // Appends this meter's streams as `reader` sees them at `now`.
   void Collect(const ReaderRef &reader, TimePoint now, std::vector<MetricData> &out);
 
 private:
+  // REQUIRES: mutex_ held. One Warning line per instrument whose name
+  // differs from the new one's only in case.
+  void WarnOfNameConflicts(const InstrumentDescriptor &descriptor) const;
+
   template <class Api, template <class> class Impl, template <class> class Noop, class T>
   nostd::unique_ptr<Api> MakeSync(nostd::string_view name,
                                   nostd::string_view description,

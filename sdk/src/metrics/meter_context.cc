@@ -69,7 +69,7 @@ struct MeterContext::ReaderEntry
 MeterContext::MeterContext(std::unique_ptr<ViewRegistry> views,
                            const sdk::resource::Resource &resource,
                            std::unique_ptr<MeterConfigurator> meter_configurator)
-    : resource_(resource),
+    : resource_(std::make_shared<const sdk::resource::Resource>(resource)),
       views_(views ? std::move(views) : ViewRegistryFactory::Create()),
       meter_configurator_(meter_configurator
                               ? std::move(meter_configurator)
@@ -92,7 +92,7 @@ void MeterContext::AddMetricReader(std::shared_ptr<MetricReader> reader,
 {
   try
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (!reader || IsShutdown())
     {
       NRVT_LOG_WARN(
@@ -111,7 +111,17 @@ void MeterContext::AddMetricReader(std::shared_ptr<MetricReader> reader,
     entry->filter    = std::move(filter);
     entry->collector = std::make_unique<detail::MetricCollector>(this, readers_.size());
     entry->reader->SetMetricProducer(entry->collector.get());
+    const detail::ReaderRef ref{readers_.size(), entry->reader.get(), entry->filter.get()};
     readers_.push_back(std::move(entry));
+    // The instruments made so far record for the new reader from now on;
+    // those made from now on find it among the readers.
+    const std::vector<std::shared_ptr<detail::Meter>> meters = meters_;
+    lock.unlock();
+    const auto now = detail::Clock::now();
+    for (const auto &meter : meters)
+    {
+      meter->AddReader(ref, now);
+    }
   }
   catch (const std::exception &e)
   {
@@ -171,7 +181,7 @@ nostd::shared_ptr<nerivant::metrics::Meter> MeterContext::GetMeter(
 MetricProducer::Result MeterContext::Collect(std::size_t reader_index) noexcept
 {
   MetricProducer::Result result;
-  result.points.resource = &resource_;
+  result.points.resource = resource_.get();
   try
   {
     detail::ReaderRef reader{};
@@ -187,8 +197,17 @@ MetricProducer::Result MeterContext::Collect(std::size_t reader_index) noexcept
                                  readers_[reader_index]->filter.get()};
       meters = meters_;
     }
+    // The resource and the meters (which own the scopes) stay alive for as
+    // long as the result is held, even past this context.
+    struct Owner
+    {
+      std::shared_ptr<const sdk::resource::Resource> resource;
+      std::vector<std::shared_ptr<detail::Meter>> meters;
+    };
+    auto owner     = std::make_shared<const Owner>(Owner{resource_, std::move(meters)});
+    result.owner   = owner;
     const auto now = detail::Clock::now();
-    for (const auto &meter : meters)
+    for (const auto &meter : owner->meters)
     {
       if (!meter->IsEnabled())
       {

@@ -9,17 +9,20 @@ void MetricReader::SetMetricProducer(MetricProducer *producer) noexcept
 
 bool MetricReader::Collect(nostd::function_ref<bool(ResourceMetrics &)> callback) noexcept
 {
+  MetricProducer::Result result = Produce();
+  return result.status != MetricProducer::Status::kFailure && callback(result.points);
+}
+
+MetricProducer::Result MetricReader::Produce() noexcept
+{
   MetricProducer *producer = producer_.load(std::memory_order_acquire);
   if (producer == nullptr || IsShutdown())
   {
-    return false;
+    MetricProducer::Result failed;
+    failed.status = MetricProducer::Status::kFailure;
+    return failed;
   }
-  MetricProducer::Result result = producer->Produce();
-  if (result.status == MetricProducer::Status::kFailure)
-  {
-    return false;
-  }
-  return callback(result.points);
+  return producer->Produce();
 }
 
 bool MetricReader::ForceFlush(Timeout timeout) noexcept

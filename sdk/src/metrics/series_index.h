@@ -98,28 +98,24 @@ public:
         return empty;
       }
     }
-    const Table *table = table_.load(std::memory_order_acquire);
-    for (std::size_t i = digest.hash & table->mask;; i = (i + 1) & table->mask)
+    SeriesType *series =
+        Probe(*table_.load(std::memory_order_acquire), digest.hash, *attributes, processor);
+    if (series != nullptr)
     {
-      SeriesType *series = table->slots[i].load(std::memory_order_acquire);
-      if (series == nullptr)
+      if (hint == nullptr)
       {
-        break;
+        hint_.store(series, std::memory_order_release);
       }
-      if (series->attributes.Hash() == digest.hash &&
-          series->attributes.Matches(*attributes, processor))
-      {
-        if (hint == nullptr)
-        {
-          hint_.store(series, std::memory_order_release);
-        }
-        return series;
-      }
+      return series;
     }
-    // Full: a set not found is new unless a repeated key hid it.
+    // Full: a set not found is new unless a repeated key hid it. The probe
+    // above may have seen a table that was replaced, or a slot filled, just
+    // before the stream filled up; once full, nothing more is inserted, so
+    // one probe of the current table is final.
     if (full_.load(std::memory_order_acquire) && !HasRepeatedKey(*attributes, processor))
     {
-      return overflow_;
+      series = Probe(*table_.load(std::memory_order_acquire), digest.hash, *attributes, processor);
+      return series != nullptr ? series : overflow_;
     }
     return FindSlow(attributes, processor);
   }
@@ -152,6 +148,25 @@ private:
     const std::size_t mask;
     const std::unique_ptr<std::atomic<SeriesType *>[]> slots;
   };
+
+  static SeriesType *Probe(const Table &table,
+                           std::size_t hash,
+                           const nerivant::common::KeyValueIterable &attributes,
+                           const AttributesProcessor *processor) noexcept
+  {
+    for (std::size_t i = hash & table.mask;; i = (i + 1) & table.mask)
+    {
+      SeriesType *series = table.slots[i].load(std::memory_order_acquire);
+      if (series == nullptr)
+      {
+        return nullptr;
+      }
+      if (series->attributes.Hash() == hash && series->attributes.Matches(attributes, processor))
+      {
+        return series;
+      }
+    }
+  }
 
   SeriesType *FindSlow(const nerivant::common::KeyValueIterable *attributes,
                        const AttributesProcessor *processor) noexcept

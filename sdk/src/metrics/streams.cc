@@ -64,6 +64,21 @@ std::size_t StreamSpec::LimitFor(const MetricReader &reader,
   return limit == 0 ? kDefaultCardinalityLimit : limit;
 }
 
+StreamBase::ForReader StreamBase::Resolve(const MetricReader &reader)
+{
+  ForReader wanted{spec_.ResolveFor(reader), 0};
+  wanted.limit = spec_.LimitFor(reader, wanted.resolved);
+  if (wanted.resolved.boundaries_corrected &&
+      !boundaries_reported_.exchange(true, std::memory_order_relaxed))
+  {
+    NRVT_LOG_WARN("[Metrics] histogram boundaries of stream "
+                  << spec_.stream.name
+                  << " were not strictly increasing or held NaN; sorted, with duplicates "
+                     "and NaN removed");
+  }
+  return wanted;
+}
+
 bool SyncStream::AddReaders(const std::vector<ReaderRef> &readers, TimePoint now)
 {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -76,8 +91,9 @@ bool SyncStream::AddReaders(const std::vector<ReaderRef> &readers, TimePoint now
                        });
   };
 
-  // New readers by resolution: a new group's storage is sized for the
-  // largest limit among the readers that make it.
+  // The new readers by resolution. Groups never take readers in later: a
+  // storage holds only what its readers were there for, and is sized for
+  // the largest limit among them.
   struct Joining
   {
     ResolvedAggregation resolved;
@@ -90,56 +106,43 @@ bool SyncStream::AddReaders(const std::vector<ReaderRef> &readers, TimePoint now
     {
       continue;
     }
-    ResolvedAggregation resolved = spec_.ResolveFor(*reader.reader);
-    const std::size_t limit      = spec_.LimitFor(*reader.reader, resolved);
-    auto same                    = std::find_if(joining.begin(), joining.end(),
-                                                [&](const Joining &j) { return j.resolved == resolved; });
+    ForReader wanted = Resolve(*reader.reader);
+    auto same        = std::find_if(joining.begin(), joining.end(),
+                                    [&](const Joining &j) { return j.resolved == wanted.resolved; });
     if (same == joining.end())
     {
-      joining.push_back(Joining{std::move(resolved), {}});
+      joining.push_back(Joining{std::move(wanted.resolved), {}});
       same = std::prev(joining.end());
     }
-    same->readers.emplace_back(&reader, limit);
+    same->readers.emplace_back(&reader, wanted.limit);
   }
 
   bool added_storage = false;
   for (Joining &join : joining)
   {
-    auto group = std::find_if(groups_.begin(), groups_.end(),
-                              [&](const Group &g) { return g.resolved == join.resolved; });
-    if (group == groups_.end())
+    std::size_t storage_limit = 0;
+    for (const auto &entry : join.readers)
     {
-      std::size_t storage_limit = 0;
-      for (const auto &entry : join.readers)
-      {
-        storage_limit = std::max(storage_limit, entry.second);
-      }
-      if (join.resolved.boundaries_corrected)
-      {
-        NRVT_LOG_WARN("[Metrics] histogram boundaries of stream "
-                      << spec_.stream.name
-                      << " were not strictly increasing or held NaN; sorted, with duplicates "
-                         "and NaN removed");
-      }
-      auto storage  = WithAggregator(join.resolved, spec_.kind, spec_.value_type,
-                                     [&](auto aggregator) -> std::unique_ptr<SyncStorageBase>
-                                     {
-                                      return std::make_unique<SyncStorage<decltype(aggregator)>>(
-                                          spec_.stream, std::move(aggregator), storage_limit,
-                                          spec_.attributes_processor);
-                                    });
-      added_storage = added_storage || storage != nullptr;
-      groups_.push_back(Group{join.resolved, std::move(storage), {}});
-      group = std::prev(groups_.end());
+      storage_limit = std::max(storage_limit, entry.second);
     }
+    auto storage  = WithAggregator(join.resolved, spec_.kind, spec_.value_type,
+                                   [&](auto aggregator) -> std::unique_ptr<SyncStorageBase>
+                                   {
+                                    return std::make_unique<SyncStorage<decltype(aggregator)>>(
+                                        spec_.stream, std::move(aggregator), storage_limit,
+                                        spec_.attributes_processor);
+                                  });
+    added_storage = added_storage || storage != nullptr;
+    Group group{join.resolved, std::move(storage), {}};
     for (const auto &[reader, limit] : join.readers)
     {
-      group->readers.push_back(reader->index);
-      if (group->storage)
+      group.readers.push_back(reader->index);
+      if (group.storage)
       {
-        group->storage->AddReader(reader->index, limit, now);
+        group.storage->AddReader(reader->index, limit, now);
       }
     }
+    groups_.push_back(std::move(group));
   }
   return added_storage;
 }

@@ -49,12 +49,36 @@ struct StreamSpec
   std::size_t LimitFor(const MetricReader &reader, const ResolvedAggregation &resolved) const;
 };
 
-// A synchronous stream: one storage per distinct aggregation among its
-// readers (usually one for all of them).
-class SyncStream
+// What the streams of both kinds share: their spec, and working out a
+// reader's aggregation and limit, with one Warning line per stream when the
+// histogram boundaries needed correcting.
+class StreamBase
 {
 public:
-  explicit SyncStream(StreamSpec spec) : spec_(std::move(spec)) {}
+  explicit StreamBase(StreamSpec spec) : spec_(std::move(spec)) {}
+
+protected:
+  struct ForReader
+  {
+    ResolvedAggregation resolved;
+    std::size_t limit;
+  };
+  ForReader Resolve(const MetricReader &reader);
+
+  const StreamSpec spec_;
+
+private:
+  std::atomic<bool> boundaries_reported_{false};
+};
+
+// A synchronous stream: the readers that are there when its instrument is
+// made share one storage per distinct aggregation (usually one for all of
+// them). A reader added later gets storages of its own, so that it sees
+// what is recorded from then on, with its own limit.
+class SyncStream final : public StreamBase
+{
+public:
+  using StreamBase::StreamBase;
 
   // Makes the stream serve those of `readers` it does not serve yet. True
   // when a storage was added, which changes what recording must reach.
@@ -73,7 +97,6 @@ private:
     std::vector<std::size_t> readers;
   };
 
-  const StreamSpec spec_;
   mutable std::mutex mutex_;
   std::vector<Group> groups_;
 };
@@ -143,56 +166,43 @@ private:
 // An asynchronous stream: one storage per reader, made at its first
 // collection.
 template <class T>
-class ObservableStream
+class ObservableStream final : public StreamBase
 {
 public:
-  explicit ObservableStream(StreamSpec spec) : spec_(std::move(spec)) {}
+  using StreamBase::StreamBase;
 
-  bool Collect(const ReaderRef &reader,
-               const Observations<T> &observations,
-               TimePoint now,
-               MetricData &out)
+  // Null when the reader's aggregation is drop.
+  ObservableStorageBase<T> *StorageFor(const ReaderRef &reader, TimePoint now)
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ObservableStorageBase<T> *storage = nullptr;
-    bool known                        = false;
-    for (auto &[index, existing] : storages_)
+    for (auto &[index, storage] : storages_)
     {
       if (index == reader.index)
       {
-        storage = existing.get();
-        known   = true;
+        return storage.get();
       }
     }
-    if (!known)
-    {
-      const ResolvedAggregation resolved = spec_.ResolveFor(*reader.reader);
-      const std::size_t limit            = spec_.LimitFor(*reader.reader, resolved);
-      auto made                          = WithAggregator(resolved, spec_.kind, spec_.value_type,
-                                                          [&](auto aggregator) -> std::unique_ptr<ObservableStorageBase<T>>
-                                                          {
-                                   using Aggregator = decltype(aggregator);
-                                   if constexpr (std::is_same_v<typename Aggregator::ValueType, T>)
-                                   {
-                                     return std::make_unique<ObservableStorage<Aggregator>>(
-                                         spec_.stream, std::move(aggregator), limit,
-                                         spec_.attributes_processor, now);
-                                   }
-                                   else
-                                   {
-                                     return nullptr;
-                                   }
-                                 });
-      storage                            = made.get();
-      storages_.emplace_back(reader.index, std::move(made));
-    }
-    return storage != nullptr &&
-           storage->Collect(observations, reader.reader->GetAggregationTemporality(spec_.kind), now,
-                            out);
+    const ForReader wanted = Resolve(*reader.reader);
+    auto made              = WithAggregator(wanted.resolved, spec_.kind, spec_.value_type,
+                                            [&](auto aggregator) -> std::unique_ptr<ObservableStorageBase<T>>
+                                            {
+                                 using Aggregator = decltype(aggregator);
+                                 if constexpr (std::is_same_v<typename Aggregator::ValueType, T>)
+                                 {
+                                   return std::make_unique<ObservableStorage<Aggregator>>(
+                                       spec_.stream, std::move(aggregator), wanted.limit,
+                                       spec_.attributes_processor, now);
+                                 }
+                                 else
+                                 {
+                                   return nullptr;
+                                 }
+                               });
+    storages_.emplace_back(reader.index, std::move(made));
+    return storages_.back().second.get();
   }
 
 private:
-  const StreamSpec spec_;
   std::mutex mutex_;
   std::vector<std::pair<std::size_t, std::unique_ptr<ObservableStorageBase<T>>>> storages_;
 };

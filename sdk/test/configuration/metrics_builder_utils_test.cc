@@ -4,6 +4,7 @@
 // null parts.
 #include "nerivant/sdk/configuration/metrics_builder_utils.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -392,7 +393,8 @@ TEST(MetricsBuilderUtilsTest, AggregationsAndStreamLimits)
         ASSERT_NE(histogram, nullptr);
         EXPECT_TRUE(histogram->boundaries_.empty());
         EXPECT_FALSE(histogram->record_min_max_);
-        EXPECT_EQ(histogram->CardinalityLimit(), 2000u);
+        // No limit of its own: the reader's limit for the kind applies.
+        EXPECT_FALSE(histogram->HasCardinalityLimit());
         break;
       }
       default:
@@ -481,31 +483,43 @@ TEST(MetricsBuilderUtilsTest, NullPartsAreRefused)
       std::make_unique<PullMetricReaderConfiguration>();
   const auto null_exporter = Periodic<ConsolePushMetricExporterConfiguration>();
   const auto null_pull     = Pull<PrometheusPullMetricExporterConfiguration>();
-  auto no_selector         = View();
+  registry.SetExtensionPushMetricExporterBuilder(
+      "mine", std::make_unique<NullExporterBuilder<ExtensionPushMetricExporterBuilder,
+                                                   ExtensionPushMetricExporterConfiguration>>());
+  const auto null_extension = Periodic<ExtensionPushMetricExporterConfiguration>();
+  auto no_selector          = View();
   no_selector->selector.reset();
   auto no_stream = View();
   no_stream->stream.reset();
   sdk::metrics::ViewRegistry views;
 
-  EXPECT_EQ(
-      UnsupportedMessage([&] { MetricsBuilderUtils::CreateMetricReader(&registry, no_reader); }),
-      "MeterProvider with a null reader");
-  EXPECT_EQ(
-      UnsupportedMessage([&] { MetricsBuilderUtils::CreateMetricReader(&registry, no_push); }),
-      "PeriodicMetricReader without exporter");
-  EXPECT_EQ(
-      UnsupportedMessage([&] { MetricsBuilderUtils::CreateMetricReader(&registry, no_pull); }),
-      "PullMetricReader without exporter");
-  EXPECT_EQ(UnsupportedMessage(
-                [&] { MetricsBuilderUtils::CreateMetricReader(&registry, null_exporter); }),
-            "ConsolePushMetricExporterBuilder returned null exporter");
-  EXPECT_EQ(
-      UnsupportedMessage([&] { MetricsBuilderUtils::CreateMetricReader(&registry, null_pull); }),
-      "PrometheusPullMetricExporterBuilder returned null reader");
-  EXPECT_EQ(UnsupportedMessage([&] { MetricsBuilderUtils::AddView(&views, no_selector); }),
-            "View without selector");
-  EXPECT_EQ(UnsupportedMessage([&] { MetricsBuilderUtils::AddView(&views, no_stream); }),
-            "View without stream");
+  const struct
+  {
+    std::function<void()> call;
+    const char *message;
+  } cases[] = {
+      {[&] { MetricsBuilderUtils::CreateMetricReader(&registry, no_reader); },
+       "CreateMetricReader() got a null model"},
+      {[&] { MetricsBuilderUtils::CreateMetricReader(&registry, no_push); },
+       "PeriodicMetricReader has no exporter"},
+      {[&] { MetricsBuilderUtils::CreateMetricReader(&registry, no_pull); },
+       "PullMetricReader has no exporter"},
+      {[&] { MetricsBuilderUtils::CreateMetricReader(&registry, null_exporter); },
+       "ConsolePushMetricExporterBuilder returned a null exporter"},
+      {[&] { MetricsBuilderUtils::CreateMetricReader(&registry, null_extension); },
+       "ExtensionPushMetricExporterBuilder returned a null exporter for mine"},
+      {[&] { MetricsBuilderUtils::CreateMetricReader(&registry, null_pull); },
+       "PrometheusPullMetricExporterBuilder returned a null reader"},
+      {[&] { MetricsBuilderUtils::AddView(&views, nullptr); }, "AddView() got a null model"},
+      {[&] { MetricsBuilderUtils::AddView(&views, no_selector); }, "View has no selector"},
+      {[&] { MetricsBuilderUtils::AddView(&views, no_stream); }, "View has no stream"},
+      {[&] { MetricsBuilderUtils::CreateMeterConfigurator(&registry, nullptr); },
+       "CreateMeterConfigurator() got a null model"},
+  };
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ(UnsupportedMessage(c.call), c.message);
+  }
 
   memory::SetInMemoryPushMetricExporterBuilder(&registry, memory::PushMetricExporterSlot::kConsole,
                                                std::make_shared<memory::InMemoryMetricData>());
@@ -515,7 +529,7 @@ TEST(MetricsBuilderUtilsTest, NullPartsAreRefused)
       std::make_unique<CardinalityLimitsConfiguration>();
   EXPECT_EQ(
       UnsupportedMessage([&] { MetricsBuilderUtils::CreateMetricReader(&registry, limited); }),
-      "PeriodicMetricReaderBuilder returned null reader");
+      "PeriodicMetricReaderBuilder returned a null reader");
 }
 }  // namespace
 }  // namespace nerivant::sdk::configuration

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,7 +14,10 @@
 
 #include "log_capture.h"
 #include "nerivant/exporters/memory/in_memory_metric_exporter.h"
+#include "nerivant/sdk/configuration/base2_exponential_bucket_histogram_aggregation_configuration.h"
+#include "nerivant/sdk/configuration/cardinality_limits_configuration.h"
 #include "nerivant/sdk/configuration/console_push_metric_exporter_configuration.h"
+#include "nerivant/sdk/configuration/explicit_bucket_histogram_aggregation_configuration.h"
 #include "nerivant/sdk/configuration/periodic_metric_reader_configuration.h"
 #include "nerivant/sdk/configuration/unsupported_exception.h"
 #include "nerivant/sdk/configuration/view_selector_configuration.h"
@@ -188,6 +192,96 @@ TEST(MetricsBuildersTest, MeterProviderBuildOrder)
   f.model.views.clear();
   f.registry.SetMeterConfiguratorBuilder(nullptr);
   EXPECT_EQ(UnsupportedMessage([&] { f.Build(); }), "No builder for MeterConfigurator");
+}
+
+// Builders are public: a null model, or a null entry in the provider's
+// lists, is refused by name before anything is built from it.
+TEST(MetricsBuildersTest, NullModelsAreRefused)
+{
+  Registry registry;
+  RegisterDefaultMetricsBuilders(&registry);
+  const sdk::resource::Resource resource;
+  MeterProviderConfiguration null_view;
+  null_view.views.emplace_back();
+  MeterProviderConfiguration null_reader;
+  null_reader.readers.emplace_back();
+  const MeterProviderBuilderContext context{&registry, &resource};
+  const struct
+  {
+    std::function<void()> call;
+    const char *message;
+  } cases[] = {
+      {[&] { registry.GetMeterProviderBuilder()->Build(context, nullptr); },
+       "MeterProviderBuilder::Build() got a null model"},
+      {[&] { registry.GetMeterProviderBuilder()->Build(context, &null_view); },
+       "MeterProvider has a null view entry"},
+      {[&] { registry.GetMeterProviderBuilder()->Build(context, &null_reader); },
+       "MeterProvider has a null reader entry"},
+      {[&] { registry.GetPeriodicMetricReaderBuilder()->Build(nullptr, nullptr); },
+       "PeriodicMetricReaderBuilder::Build() got a null model"},
+      {[&] { registry.GetMeterConfiguratorBuilder()->Build(nullptr); },
+       "MeterConfiguratorBuilder::Build() got a null model"},
+  };
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ(UnsupportedMessage(c.call), c.message);
+  }
+}
+
+// The periodic reader's cardinality limits reach the SDK. A histogram view
+// without a stream limit of its own leaves the reader's limit for
+// histograms in effect; a stream limit wins over it.
+TEST(MetricsBuildersTest, CardinalityLimitsOfThePeriodicReader)
+{
+  struct Case
+  {
+    const char *name;
+    bool exponential;
+    std::size_t stream_limit;
+    std::size_t points;
+  };
+  const Case cases[] = {{"explicit buckets, no stream limit", false, 0, 3},
+                        {"exponential, no stream limit", true, 0, 3},
+                        {"explicit buckets, stream limit", false, 5, 5}};
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ProviderFixture f;
+    auto data = std::make_shared<memory::InMemoryMetricData>();
+    memory::SetInMemoryPushMetricExporterBuilder(&f.registry,
+                                                 memory::PushMetricExporterSlot::kConsole, data);
+    auto &reader = static_cast<PeriodicMetricReaderConfiguration &>(*f.model.readers[0]);
+    reader.cardinality_limits                = std::make_unique<CardinalityLimitsConfiguration>();
+    reader.cardinality_limits->default_limit = 50;
+    reader.cardinality_limits->histogram     = 3;
+    auto view                                = std::make_unique<ViewConfiguration>();
+    view->selector                           = std::make_unique<ViewSelectorConfiguration>();
+    view->selector->instrument_type          = InstrumentType::histogram;
+    view->stream                             = std::make_unique<ViewStreamConfiguration>();
+    if (c.exponential)
+    {
+      view->stream->aggregation =
+          std::make_unique<Base2ExponentialBucketHistogramAggregationConfiguration>();
+    }
+    else
+    {
+      view->stream->aggregation =
+          std::make_unique<ExplicitBucketHistogramAggregationConfiguration>();
+    }
+    view->stream->aggregation_cardinality_limit = c.stream_limit;
+    f.model.views.push_back(std::move(view));
+
+    auto provider  = f.Build();
+    auto histogram = provider->GetMeter("lib")->CreateDoubleHistogram("h");
+    for (int i = 0; i < 10; ++i)
+    {
+      histogram->Record(1.0, {{"set", i}});
+    }
+    ASSERT_TRUE(provider->ForceFlush());
+    const auto metrics = data->Find("h");
+    ASSERT_EQ(metrics.size(), 1u);
+    EXPECT_EQ(metrics[0].point_data_attributes.size(), c.points);
+  }
 }
 
 TEST(MetricsBuildersTest, ExemplarFilterWarning)

@@ -183,6 +183,56 @@ TEST(AggregationTest, NegativeValuesOfCountersAndHistogramsAreDropped)
   EXPECT_NE(warnings[1].find("h: negative or NaN value -1 ignored"), std::string::npos);
 }
 
+// Integer points hold signed 64-bit values: larger unsigned measurements are
+// dropped with the instrument's one Warning line, and sums that would pass
+// either end of the range stay there instead of wrapping, within one
+// collection and across collections.
+TEST(AggregationTest, IntegerRangeIsKept)
+{
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  LogCapture log;
+  auto reader       = std::make_shared<TestReader>();
+  auto provider     = testing::MakeProvider({reader});
+  auto meter        = provider->GetMeter("scope");
+  auto counter      = meter->CreateUInt64Counter("c");
+  auto histogram    = meter->CreateUInt64Histogram("h");
+  auto up_down      = meter->CreateInt64UpDownCounter("u");
+  const auto sum_of = [](const std::vector<MetricData> &metrics, const char *name)
+  { return nostd::get<int64_t>(FindPoint<SumPointData>(*FindMetric(metrics, name))->value); };
+
+  counter->Add(uint64_t{1} << 63);
+  histogram->Record(std::numeric_limits<uint64_t>::max());
+  counter->Add(kMax);
+  counter->Add(1);
+  histogram->Record(kMax);
+  histogram->Record(kMax);
+  up_down->Add(kMin);
+  up_down->Add(-1);
+  auto metrics = reader->Take();
+  EXPECT_EQ(sum_of(metrics, "c"), kMax);
+  EXPECT_EQ(sum_of(metrics, "u"), kMin);
+  const auto *h = FindPoint<HistogramPointData>(*FindMetric(metrics, "h"));
+  EXPECT_EQ(h->count, 2u);
+  EXPECT_EQ(nostd::get<int64_t>(h->sum), kMax);
+
+  counter->Add(kMax);
+  histogram->Record(1);
+  up_down->Add(kMin);
+  metrics = reader->Take();
+  EXPECT_EQ(sum_of(metrics, "c"), kMax);
+  EXPECT_EQ(sum_of(metrics, "u"), kMin);
+  EXPECT_EQ(nostd::get<int64_t>(FindPoint<HistogramPointData>(*FindMetric(metrics, "h"))->sum),
+            kMax);
+
+  EXPECT_EQ(log.Lines(LogCapture::LogLevel::Warning),
+            (std::vector<std::string>{
+                "[Metrics] c: out-of-range value 9223372036854775808 ignored; later invalid "
+                "values are ignored without a message",
+                "[Metrics] h: out-of-range value 18446744073709551615 ignored; later invalid "
+                "values are ignored without a message"}));
+}
+
 // What one collection gives after `values` went into an instrument "h" of
 // `kind` aggregated by `type` with `config`.
 std::vector<MetricData> HistogramOf(const std::vector<double> &values,
@@ -273,6 +323,49 @@ TEST(AggregationTest, ExplicitBucketHistogram)
     }
     EXPECT_EQ(log.Lines(LogCapture::LogLevel::Warning).size(), c.warnings);
   }
+}
+
+// Boundaries that needed correcting are reported once per stream, whether
+// the stream is synchronous or observable and however many readers it
+// serves.
+TEST(AggregationTest, BoundaryCorrectionReportedOncePerStream)
+{
+  LogCapture log;
+  auto views = ViewRegistryFactory::Create();
+  for (InstrumentType type : {InstrumentType::kHistogram, InstrumentType::kObservableGauge})
+  {
+    views->AddView(std::make_unique<InstrumentSelector>(type, "*", ""),
+                   std::make_unique<MeterSelector>("", "", ""),
+                   std::make_unique<View>("", "", AggregationType::kHistogram,
+                                          std::make_shared<HistogramAggregationConfig>(
+                                              std::vector<double>{10, 1}, true)));
+  }
+  auto first  = std::make_shared<TestReader>();
+  auto second = std::make_shared<TestReader>(testing::Delta());
+  auto context =
+      MeterContextFactory::Create(std::move(views), resource::Resource::GetEmpty(), nullptr);
+  MeterContext *shared_context = context.get();
+  context->AddMetricReader(first);
+  auto provider  = MeterProviderFactory::Create(std::move(context));
+  auto meter     = provider->GetMeter("scope");
+  auto histogram = meter->CreateDoubleHistogram("h");
+  auto gauge     = meter->CreateDoubleObservableGauge("o");
+  gauge->AddCallback(ObserveEight, nullptr);
+  shared_context->AddMetricReader(second);
+  histogram->Record(5);
+  for (const auto &reader : {first, second})
+  {
+    const auto metrics = reader->Take();
+    ASSERT_NE(FindMetric(metrics, "h"), nullptr);
+    ASSERT_NE(FindMetric(metrics, "o"), nullptr);
+    EXPECT_EQ(FindPoint<HistogramPointData>(*FindMetric(metrics, "h"))->boundaries,
+              (std::vector<double>{1, 10}));
+    EXPECT_EQ(FindPoint<HistogramPointData>(*FindMetric(metrics, "o"))->count, 1u);
+  }
+  const auto warnings = log.Lines(LogCapture::LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("stream h "), std::string::npos);
+  EXPECT_NE(warnings[1].find("stream o "), std::string::npos);
 }
 
 // A default aggregation keeps the boundaries and the limit attached to it.
@@ -376,6 +469,60 @@ TEST(AggregationTest, ExponentialHistogramBuckets)
     EXPECT_EQ(point->zero_count, c.zero_count);
     EXPECT_EQ(point->count, c.values.size());
     EXPECT_EQ(point->max_buckets, c.max_size);
+  }
+}
+
+// The bucket of `value` at `scale` by its definition, the i with
+// 2^(i / 2^scale) < value <= 2^((i + 1) / 2^scale), worked out in long double.
+int64_t ReferenceIndex(double value, int32_t scale)
+{
+  const long double width = std::ldexp(1.0L, -scale);  // of a bucket, in powers of two
+  const auto bound        = [width](int64_t i) { return std::exp2l(i * width); };
+  auto index              = static_cast<int64_t>(std::ceil(std::log2l(value) / width)) - 1;
+  while (bound(index + 1) < value)
+    ++index;
+  while (bound(index) >= value)
+    --index;
+  return index;
+}
+
+// Exact powers of two close their bucket and their neighbours either side
+// belong to the buckets around that bound, at every scale, including the
+// scales whose buckets span several powers of two (so that lowering the
+// scale never moves a value to another bucket than the lower scale gives).
+TEST(AggregationTest, ExponentialHistogramIndexNearPowersOfTwo)
+{
+  const int exponents[] = {-1074, -1022, -3, -1, 0, 1, 2, 7, 52, 1023};
+  for (int32_t scale = -3; scale <= 20; ++scale)
+  {
+    SCOPED_TRACE(scale);
+    auto views = ViewRegistryFactory::Create();
+    views->AddView(std::make_unique<InstrumentSelector>(InstrumentType::kHistogram, "*", ""),
+                   std::make_unique<MeterSelector>("", "", ""),
+                   std::make_unique<View>("", "", AggregationType::kBase2ExponentialHistogram,
+                                          Exponential(scale, 160)));
+    auto reader    = std::make_shared<TestReader>(AggregationTemporality::kDelta);
+    auto provider  = testing::MakeProvider({reader}, std::move(views));
+    auto histogram = provider->GetMeter("scope")->CreateDoubleHistogram("h");
+    for (int exponent : exponents)
+    {
+      const double power = std::ldexp(1.0, exponent);
+      for (double value : {power, std::nextafter(power, 0.0), std::nextafter(power, 4.0 * power)})
+      {
+        if (value == 0.0 || std::isinf(value))
+        {
+          continue;
+        }
+        SCOPED_TRACE(value);
+        histogram->Record(value);
+        const auto metrics = reader->Take();
+        const auto *point =
+            FindPoint<Base2ExponentialHistogramPointData>(*FindMetric(metrics, "h"));
+        ASSERT_NE(point, nullptr);
+        ASSERT_EQ(point->scale, scale);
+        EXPECT_EQ(point->positive_buckets.offset, ReferenceIndex(value, scale));
+      }
+    }
   }
 }
 

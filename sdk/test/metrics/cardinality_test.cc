@@ -2,6 +2,7 @@
 // whole, and memory bounded whatever the number of attribute sets.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -162,6 +163,145 @@ TEST(CardinalityTest, EachReaderHasItsOwnLimit)
   EXPECT_EQ(FindMetric(from_large, "c")->point_data_attributes.size(), 10u);
   EXPECT_EQ(SumOf(*FindMetric(from_small, "c")), 60);
   EXPECT_EQ(SumOf(*FindMetric(from_large, "c")), 60);
+}
+// Totals of attribute sets {id: i}, observed in the order of `order`.
+struct ObservedTotals
+{
+  std::vector<int> order;
+  std::vector<int64_t> totals;  // by id
+};
+
+void ObserveTotals(nerivant::metrics::ObserverResult result, void *state)
+{
+  const auto &observed = *static_cast<ObservedTotals *>(state);
+  auto *observer       = nostd::get<nerivant::metrics::ObserverResultT<int64_t> *>(result);
+  for (int id : observed.order)
+  {
+    observer->Observe(observed.totals[id], {{"id", int64_t{id}}});
+  }
+}
+
+// Which observed sets have a series of their own does not change between
+// collections while they keep being observed, whatever the order of the
+// observations and however many new sets arrive: a delta point is then the
+// growth of one and the same set of totals, and the deltas add up to the
+// true growth.
+TEST(CardinalityTest, ObservableSeriesKeepTheirPlace)
+{
+  CardinalityLimits limits;
+  limits.observable_counter = 11;
+  auto reader               = std::make_shared<TestReader>(testing::Delta());
+  reader->SetCardinalityLimits(limits);
+  auto provider   = testing::MakeProvider({reader});
+  auto observable = provider->GetMeter("scope")->CreateInt64ObservableCounter("o");
+  ObservedTotals observed;
+  observed.totals.assign(60, 1000);
+  for (int id = 0; id < 20; ++id)
+  {
+    observed.order.push_back(id);
+  }
+  observable->AddCallback(ObserveTotals, &observed);
+  const auto own_sets = [](const MetricData &metric)
+  {
+    std::vector<common::AttributeMap> sets;
+    for (const auto &point : metric.point_data_attributes)
+    {
+      if (point.attributes != kOverflow)
+      {
+        sets.push_back(point.attributes);
+      }
+    }
+    std::sort(sets.begin(), sets.end(),
+              [](const auto &a, const auto &b)
+              { return nostd::get<int64_t>(a.at("id")) < nostd::get<int64_t>(b.at("id")); });
+    return sets;
+  };
+  auto metrics                                  = reader->Take();
+  const std::vector<common::AttributeMap> first = own_sets(*FindMetric(metrics, "o"));
+  EXPECT_EQ(first.size(), 10u);
+  EXPECT_EQ(SumOf(*FindMetric(metrics, "o")), 20 * 1000);
+
+  for (int round = 1; round <= 2; ++round)
+  {
+    SCOPED_TRACE(round);
+    // Twenty new sets first, then the old ones backwards; every old total
+    // grows by one.
+    observed.order.clear();
+    for (int id = 20 * round; id < 20 * round + 20; ++id)
+    {
+      observed.order.push_back(id);
+    }
+    int64_t growth = 20 * 1000;  // the new sets' totals are new
+    for (int id = 20 * round - 1; id >= 0; --id)
+    {
+      observed.order.push_back(id);
+      observed.totals[id] += 1;
+      growth += 1;
+    }
+    metrics = reader->Take();
+    EXPECT_EQ(own_sets(*FindMetric(metrics, "o")), first);
+    EXPECT_EQ(SumOf(*FindMetric(metrics, "o")), growth);
+  }
+}
+
+void ObserveMany(nerivant::metrics::ObserverResult result, void *growth)
+{
+  auto *observer          = nostd::get<nerivant::metrics::ObserverResultT<int64_t> *>(result);
+  const std::size_t start = HeapInUse();
+  for (int id = 0; id < 200000; ++id)
+  {
+    observer->Observe(1, {{"id", id}});
+  }
+  *static_cast<std::size_t *>(growth) = HeapInUse() - start;
+}
+
+// One round of callbacks observing far more sets than the limit holds what
+// the limit allows, not every set observed.
+TEST(CardinalityTest, OneRoundOfObservationsStaysBounded)
+{
+  CardinalityLimits limits;
+  limits.observable_counter = 10;
+  auto reader               = ReaderWithLimits(limits);
+  auto provider             = testing::MakeProvider({reader});
+  auto observable           = provider->GetMeter("scope")->CreateInt64ObservableCounter("o");
+  std::size_t growth        = 0;
+  observable->AddCallback(ObserveMany, &growth);
+  const auto metrics = reader->Take();
+  ASSERT_NE(FindMetric(metrics, "o"), nullptr);
+  EXPECT_EQ(FindMetric(metrics, "o")->point_data_attributes.size(), 10u);
+  EXPECT_EQ(SumOf(*FindMetric(metrics, "o")), 200000);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  EXPECT_LT(growth, 256u * 1024u) << "the observations of one round were all kept";
+#else
+  (void)growth;
+#endif
+}
+
+// A reader added once instruments exist sees what is recorded from then on,
+// with its own limit, while the earlier reader keeps its own view.
+TEST(CardinalityTest, LateReaderStartsAfresh)
+{
+  auto early                   = ReaderWithLimits(CounterLimit(3));
+  auto late                    = ReaderWithLimits(CounterLimit(10));
+  auto context                 = MeterContextFactory::Create();
+  MeterContext *shared_context = context.get();
+  context->AddMetricReader(early);
+  auto provider = MeterProviderFactory::Create(std::move(context));
+  auto counter  = provider->GetMeter("scope")->CreateUInt64Counter("c");
+  counter->Add(5, {{"id", -1}});
+  shared_context->AddMetricReader(late);
+  for (int i = 0; i < 20; ++i)
+  {
+    counter->Add(1, {{"id", i}});
+  }
+  const auto from_early = early->Take();
+  const auto from_late  = late->Take();
+  ASSERT_NE(FindMetric(from_early, "c"), nullptr);
+  ASSERT_NE(FindMetric(from_late, "c"), nullptr);
+  EXPECT_EQ(FindMetric(from_early, "c")->point_data_attributes.size(), 3u);
+  EXPECT_EQ(SumOf(*FindMetric(from_early, "c")), 25);
+  EXPECT_EQ(FindMetric(from_late, "c")->point_data_attributes.size(), 10u);
+  EXPECT_EQ(SumOf(*FindMetric(from_late, "c")), 20);
 }
 }  // namespace
 }  // namespace nerivant::sdk::metrics

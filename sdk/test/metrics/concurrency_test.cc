@@ -13,6 +13,18 @@ namespace nerivant::sdk::metrics
 {
 namespace
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 using testing::FindMetric;
 using testing::TestReader;
 
@@ -99,6 +111,63 @@ TEST(ConcurrencyTest, RecordingDuringCollection)
   EXPECT_EQ(SumOf(total, "c"), kWriters * kAdds);
   EXPECT_EQ(CountOf(total, "h"), static_cast<uint64_t>(kWriters * kAdds));
   EXPECT_EQ(FindMetric(total, "c")->point_data_attributes.size(), 40u);
+}
+
+// Threads racing to record the sets that fit a stream: the insertion that
+// fills the stream (and grows its table) races with other threads looking up
+// the same sets, which must still find their series, never the overflow one.
+TEST(ConcurrencyTest, SetsThatFitNeverOverflow)
+{
+  constexpr int kThreads = 4;
+  // Enough to meet the race in most runs; the sanitizers cannot see this
+  // race, only run slower, so they get fewer rounds.
+  constexpr int kRounds = kSanitized ? 2000 : 20000;
+  constexpr int kSets   = 5;  // the fifth set grows the table and fills the stream
+  auto reader           = std::make_shared<TestReader>();
+  CardinalityLimits limits;
+  limits.counter = kSets + 1;
+  reader->SetCardinalityLimits(limits);
+  auto provider = testing::MakeProvider({reader});
+  // A fresh stream per round, spread over meters to keep creation cheap.
+  std::vector<nostd::unique_ptr<nerivant::metrics::Counter<uint64_t>>> counters;
+  for (int round = 0; round < kRounds; ++round)
+  {
+    auto meter = provider->GetMeter("lib" + std::to_string(round / 1000));
+    counters.push_back(meter->CreateUInt64Counter("c" + std::to_string(round)));
+  }
+  std::atomic<int> arrived{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+  {
+    threads.emplace_back(
+        [&, t]
+        {
+          for (int round = 0; round < kRounds; ++round)
+          {
+            // All threads start each round together.
+            arrived.fetch_add(1);
+            while (arrived.load() < (round + 1) * kThreads)
+            {
+              std::this_thread::yield();
+            }
+            for (int i = 0; i < kSets; ++i)
+            {
+              counters[round]->Add(1, {{"set", (i + t) % kSets}});
+            }
+          }
+        });
+  }
+  for (auto &thread : threads)
+  {
+    thread.join();
+  }
+  const common::AttributeMap overflow{{"nerivant.metric.overflow", true}};
+  int overflowed = 0;
+  for (const auto &metric : reader->Take())
+  {
+    overflowed += testing::FindPoint<SumPointData>(metric, overflow) != nullptr ? 1 : 0;
+  }
+  EXPECT_EQ(overflowed, 0);
 }
 
 void ObserveOne(nerivant::metrics::ObserverResult result, void *)

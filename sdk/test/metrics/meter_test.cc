@@ -51,8 +51,15 @@ TEST(MeterTest, DisabledMeterRecordsNothing)
   EXPECT_EQ(CounterValue(metrics, "heard"), 1);
 }
 
-// Creating an instrument again adds to the same points; dropping the
-// instrument object loses nothing recorded.
+void ObserveInSet(nerivant::metrics::ObserverResult result, void *set)
+{
+  nostd::get<nerivant::metrics::ObserverResultT<int64_t> *>(result)->Observe(
+      1, {{"set", static_cast<const char *>(set)}});
+}
+
+// Creating an instrument again adds to the same points, observable ones
+// included (one stream, both callbacks); dropping the instrument object
+// loses nothing recorded.
 TEST(MeterTest, DuplicateInstrumentsShareTheirPoints)
 {
   auto reader   = std::make_shared<TestReader>();
@@ -60,9 +67,14 @@ TEST(MeterTest, DuplicateInstrumentsShareTheirPoints)
   auto meter    = provider->GetMeter("lib");
   meter->CreateUInt64Counter("c", "d", "1")->Add(2);
   meter->CreateUInt64Counter("c", "d", "1")->Add(3);
+  auto observable = meter->CreateInt64ObservableCounter("o");
+  auto again      = meter->CreateInt64ObservableCounter("o");
+  observable->AddCallback(ObserveInSet, const_cast<char *>("first"));
+  again->AddCallback(ObserveInSet, const_cast<char *>("second"));
   const auto metrics = reader->Take();
-  ASSERT_EQ(metrics.size(), 1u);
+  ASSERT_EQ(metrics.size(), 2u);
   EXPECT_EQ(CounterValue(metrics, "c"), 5);
+  EXPECT_EQ(FindMetric(metrics, "o")->point_data_attributes.size(), 2u);
 }
 
 class RefuseHidden final : public MetricFilter

@@ -61,13 +61,14 @@ public:
   MeterContext(const MeterContext &)            = delete;
   MeterContext &operator=(const MeterContext &) = delete;
 
-  const sdk::resource::Resource &GetResource() const noexcept { return resource_; }
+  const sdk::resource::Resource &GetResource() const noexcept { return *resource_; }
   const ViewRegistry &GetViewRegistry() const noexcept { return *views_; }
   const MeterConfigurator &GetMeterConfigurator() const noexcept { return *meter_configurator_; }
 
   // Registers `reader`, which from now on collects from this context's
-  // meters; `filter` (may be null) narrows what it exports. Its cardinality
-  // limits and default aggregations are read now, so set them first. A null
+  // meters and sees what is recorded from now on; `filter` (may be null)
+  // narrows what it exports. Its cardinality limits and default
+  // aggregations are read now, so set them first. A null
   // reader, one added twice, or any added after Shutdown is ignored with a
   // Warning line.
   void AddMetricReader(std::shared_ptr<MetricReader> reader,
@@ -100,10 +101,13 @@ private:
   // The registered readers, for a new instrument to serve.
   std::vector<detail::ReaderRef> ReaderRefs() const;
 
-  sdk::resource::Resource resource_;
+  // Shared with collections, whose points refer to it.
+  std::shared_ptr<const sdk::resource::Resource> resource_;
   std::unique_ptr<ViewRegistry> views_;
   std::unique_ptr<MeterConfigurator> meter_configurator_;
-  // Cleared by Shutdown; every instrument checks it before recording.
+  // Cleared by Shutdown; synchronous instruments check it before recording.
+  // Observable instruments run their callbacks only for collections, so the
+  // readers' last collections still observe them.
   std::shared_ptr<std::atomic<bool>> recording_;
   std::atomic<bool> shutdown_{false};
 

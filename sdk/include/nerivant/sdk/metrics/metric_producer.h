@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "nerivant/sdk/metrics/resource_metrics.h"
 
@@ -24,12 +25,16 @@ public:
   {
     ResourceMetrics points;
     Status status{Status::kSuccess};
+    // Keeps what `points` refers to (resource, scopes) alive while held, so
+    // an export that outlasts the producer's owner still reads valid data.
+    // Null when the producer cannot offer that.
+    std::shared_ptr<const void> owner;
   };
 
   virtual ~MetricProducer() = default;
 
   // The metrics as of now. The pointers inside the result stay valid as long
-  // as the producer lives.
+  // as the producer lives, or the result's owner is held.
   virtual Result Produce() noexcept = 0;
 };
 }  // namespace nerivant::inline v1::sdk::metrics

@@ -70,6 +70,11 @@ public:
   const CardinalityLimits &GetCardinalityLimits() const noexcept { return cardinality_limits_; }
 
 protected:
+  // What Collect would hand its callback, for a reader that exports it
+  // elsewhere: status kFailure where Collect returns false. Holding the
+  // result's owner keeps its points valid.
+  MetricProducer::Result Produce() noexcept;
+
   virtual bool OnForceFlush(Timeout timeout) noexcept = 0;
   virtual bool OnShutdown(Timeout timeout) noexcept   = 0;
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,16 +19,22 @@ struct PeriodicExportingMetricReaderOptions
   // (60 s), with a Warning line: never a busy loop.
   std::chrono::milliseconds export_interval_millis{60000};
   // How long one collection and export may take before a Warning line says
-  // it ran late, and how long ForceFlush and Shutdown wait for it by
-  // default. Above the interval (or 0 or less) it is lowered to the interval.
+  // it ran late, and how long ForceFlush, Shutdown and the destructor wait
+  // for it when given no timeout. Above the interval (or 0 or less) it is
+  // lowered to the interval.
   std::chrono::milliseconds export_timeout_millis{30000};
 };
 
 // Every interval, its thread collects from the producer and hands the result
-// to the exporter; exports never overlap. ForceFlush collects and exports at
-// once and waits for it; Shutdown stops the thread, collects and exports a
-// last time, then shuts the exporter down. The destructor shuts down without
-// waiting for the interval. Durations too long to add to a clock saturate.
+// to the exporter; exports never overlap, and a ForceFlush in between does
+// not move the schedule. ForceFlush asks the thread for a collection and
+// export at once and waits for it; Shutdown has the thread collect and
+// export a last time, then shut the exporter down, and waits for that. Both
+// wait at most their timeout: a slow exporter never holds the caller longer.
+// Past it they return false, and the thread finishes on its own, keeping
+// the exporter and the data it is exporting (resource and scopes included)
+// alive until then. The destructor shuts down the same way, without waiting
+// for the interval. Durations too long to add to a clock saturate.
 //
 // The temporality and default aggregation of its streams are the exporter's.
 class PeriodicExportingMetricReader final : public MetricReader
@@ -48,27 +53,29 @@ public:
   // The effective settings, after the corrections described above.
   std::chrono::milliseconds GetExportInterval() const noexcept { return interval_; }
   std::chrono::milliseconds GetExportTimeout() const noexcept { return timeout_; }
-  const PushMetricExporter *GetExporter() const noexcept { return exporter_.get(); }
+  const PushMetricExporter *GetExporter() const noexcept;
 
 private:
+  struct Shared;
+
   bool OnForceFlush(Timeout timeout) noexcept override;
   bool OnShutdown(Timeout timeout) noexcept override;
 
-  void Run() noexcept;
-  bool CollectAndExport() noexcept;
+  static void Run(const std::shared_ptr<Shared> &shared) noexcept;
+  static bool CollectAndExport(Shared &shared) noexcept;
+  // The caller's timeout, or the export timeout when it gave none.
+  Timeout Bound(Timeout timeout) const noexcept;
+  // Joins the thread, or lets it go when it is still busy; once.
+  void Release(bool finished) noexcept;
 
-  std::unique_ptr<PushMetricExporter> exporter_;
   std::chrono::milliseconds interval_;
   std::chrono::milliseconds timeout_;
-
-  std::mutex mutex_;
-  std::condition_variable wake_;  // the thread waits on it
-  std::condition_variable done_;  // ForceFlush callers wait on it
-  bool stop_{false};
-  uint64_t flush_requested_{0};  // ForceFlush calls so far
-  uint64_t flush_done_{0};       // requests whose collection has finished
-  bool last_export_ok_{true};
+  // What the thread uses, shared with it so that it outlives the reader
+  // when the thread has to be let go.
+  std::shared_ptr<Shared> shared_;
   std::thread worker_;
+  std::thread::id worker_id_;  // set once, before anyone else can look
+  std::once_flag released_;
 };
 
 class PeriodicExportingMetricReaderFactory
