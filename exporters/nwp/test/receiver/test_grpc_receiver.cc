@@ -170,14 +170,13 @@ public:
   std::size_t call_count_{0};
 };
 
-TestGrpcReceiver::TestGrpcReceiver()
-{
-  Start(nullptr);
-}
+TestGrpcReceiver::TestGrpcReceiver() : TestGrpcReceiver(Options{}) {}
 
-TestGrpcReceiver::TestGrpcReceiver(const Tls &tls) : tls_(true)
+TestGrpcReceiver::TestGrpcReceiver(const Tls &tls) : TestGrpcReceiver(Options{tls, true}) {}
+
+TestGrpcReceiver::TestGrpcReceiver(const Options &options) : tls_(options.tls.has_value())
 {
-  Start(&tls);
+  Start(options);
 }
 
 TestGrpcReceiver::~TestGrpcReceiver()
@@ -185,9 +184,10 @@ TestGrpcReceiver::~TestGrpcReceiver()
   services_->Stop();
 }
 
-void TestGrpcReceiver::Start(const Tls *tls)
+void TestGrpcReceiver::Start(const Options &options)
 {
-  services_                                            = std::make_unique<Services>();
+  const Tls *tls = options.tls.has_value() ? &*options.tls : nullptr;
+  services_      = std::make_unique<Services>();
   std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
   if (tls != nullptr)
   {
@@ -202,6 +202,7 @@ void TestGrpcReceiver::Start(const Tls *tls)
     credentials = grpc::SslServerCredentials(options);
   }
   grpc::ServerBuilder builder;
+  builder.SetCompressionAlgorithmSupportStatus(GRPC_COMPRESS_GZIP, options.accept_gzip);
   builder.AddListeningPort("127.0.0.1:0", credentials, &port_);
   builder.RegisterService(&services_->trace);
   builder.RegisterService(&services_->metrics);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,19 @@ public:
     std::string client_ca_file;  // when set, clients must present a certificate it signed
   };
 
+  struct Options
+  {
+    std::optional<Tls> tls;  // plaintext without
+    // Off, gzip-compressed calls fail with UNIMPLEMENTED: a test can tell
+    // that a client compresses.
+    bool accept_gzip{true};
+  };
+
   // Plaintext on 127.0.0.1 at a free port.
   TestGrpcReceiver();
   // TLS; throws std::runtime_error when the files do not make a server.
   explicit TestGrpcReceiver(const Tls &tls);
+  explicit TestGrpcReceiver(const Options &options);
   // Releases held calls, then stops.
   ~TestGrpcReceiver();
   TestGrpcReceiver(const TestGrpcReceiver &)            = delete;
@@ -106,7 +116,7 @@ public:
   class Services;  // the handlers; public for them only
 
 private:
-  void Start(const Tls *tls);
+  void Start(const Options &options);
 
   std::unique_ptr<Services> services_;
   int port_{0};
