@@ -293,6 +293,14 @@ private:
       }
       call_ = &context;
     }
+    // Unpublished however this attempt ends, before the context goes.
+    const std::unique_ptr<Impl, void (*)(Impl *)> unpublish(
+        this,
+        [](Impl *impl)
+        {
+          std::lock_guard<std::mutex> lock(impl->call_mutex_);
+          impl->call_ = nullptr;
+        });
     response->Clear();
     std::mutex done_mutex;
     std::condition_variable done_changed;
@@ -310,10 +318,6 @@ private:
       // The deadline (or Shutdown's cancel) ends every call: no timeout here.
       std::unique_lock<std::mutex> lock(done_mutex);
       done_changed.wait(lock, [&] { return done; });
-    }
-    {
-      std::lock_guard<std::mutex> lock(call_mutex_);
-      call_ = nullptr;
     }
     if (status.ok())
     {
