@@ -389,6 +389,21 @@ BENCHMARK_CAPTURE(BM_GroupAndEncodeLogs, protobuf, NwpHttpEncoding::protobuf)
 BENCHMARK_CAPTURE(BM_GroupAndEncodeLogs, json, NwpHttpEncoding::json)
     ->Unit(benchmark::kMicrosecond);
 
+// Exports the same batch of 512 spans again and again through `exporter`.
+void ExportBatches(benchmark::State &state, nwp::NwpSpanExporter *exporter)
+{
+  auto batch = Recorded<nwp::SpanRecordable>(&RecordSpan);
+  for (auto _ : state)
+  {
+    if (exporter->Export(batch) != nerivant::sdk::common::ExportResult::kSuccess)
+    {
+      state.SkipWithError("export failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+}
+
 // One span exporter, one batch at a time, to the test receiver on loopback:
 // spans per second through grouping, encoding, compression and transport.
 // The records are only lent to each export, so the same batch goes again.
@@ -399,17 +414,7 @@ void BM_ExportSpans(benchmark::State &state, NwpHttpEncoding encoding, nwp::Comp
   nwp::ClientOptions options;
   options.endpoint    = receiver.Url("/v1/traces");
   options.compression = compression;
-  auto exporter       = nwp::NwpHttpSpanExporterFactory::Create(options, encoding);
-  auto batch          = Recorded<nwp::SpanRecordable>(&RecordSpan);
-  for (auto _ : state)
-  {
-    if (exporter->Export(batch) != nerivant::sdk::common::ExportResult::kSuccess)
-    {
-      state.SkipWithError("export failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+  ExportBatches(state, nwp::NwpHttpSpanExporterFactory::Create(options, encoding).get());
 }
 BENCHMARK_CAPTURE(BM_ExportSpans, protobuf, NwpHttpEncoding::protobuf, nwp::Compression::kNone)
     ->Unit(benchmark::kMicrosecond)
@@ -431,17 +436,7 @@ void BM_ExportSpansGrpc(benchmark::State &state, nwp::Compression compression)
   nwp::ClientOptions options;
   options.endpoint    = receiver.Endpoint();
   options.compression = compression;
-  auto exporter       = nwp::NwpGrpcSpanExporterFactory::Create(options);
-  auto batch          = Recorded<nwp::SpanRecordable>(&RecordSpan);
-  for (auto _ : state)
-  {
-    if (exporter->Export(batch) != nerivant::sdk::common::ExportResult::kSuccess)
-    {
-      state.SkipWithError("export failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+  ExportBatches(state, nwp::NwpGrpcSpanExporterFactory::Create(options).get());
 }
 BENCHMARK_CAPTURE(BM_ExportSpansGrpc, protobuf, nwp::Compression::kNone)
     ->Unit(benchmark::kMicrosecond)

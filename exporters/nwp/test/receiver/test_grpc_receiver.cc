@@ -121,43 +121,25 @@ public:
     return std::string("/") + service + "/Export";
   }
 
-  struct Trace final : wire::TraceService::Service
+  // The Export method of one service, answered by Handle.
+  template <class Service, class Request, class Response>
+  struct Handler final : Service
   {
-    explicit Trace(Services *owner) : owner(owner) {}
+    explicit Handler(Services *owner) : owner(owner) {}
     grpc::Status Export(grpc::ServerContext *context,
-                        const wire::ExportSpansRequest *request,
-                        wire::ExportSpansResponse *response) override
-    {
-      return owner->Handle(context, *request, response);
-    }
-    Services *owner;
-  };
-  struct Metrics final : wire::MetricsService::Service
-  {
-    explicit Metrics(Services *owner) : owner(owner) {}
-    grpc::Status Export(grpc::ServerContext *context,
-                        const wire::ExportMetricsRequest *request,
-                        wire::ExportMetricsResponse *response) override
-    {
-      return owner->Handle(context, *request, response);
-    }
-    Services *owner;
-  };
-  struct Logs final : wire::LogsService::Service
-  {
-    explicit Logs(Services *owner) : owner(owner) {}
-    grpc::Status Export(grpc::ServerContext *context,
-                        const wire::ExportLogsRequest *request,
-                        wire::ExportLogsResponse *response) override
+                        const Request *request,
+                        Response *response) override
     {
       return owner->Handle(context, *request, response);
     }
     Services *owner;
   };
 
-  Trace trace{this};
-  Metrics metrics{this};
-  Logs logs{this};
+  Handler<wire::TraceService::Service, wire::ExportSpansRequest, wire::ExportSpansResponse> trace{
+      this};
+  Handler<wire::MetricsService::Service, wire::ExportMetricsRequest, wire::ExportMetricsResponse>
+      metrics{this};
+  Handler<wire::LogsService::Service, wire::ExportLogsRequest, wire::ExportLogsResponse> logs{this};
   std::unique_ptr<grpc::Server> server_;
 
   mutable std::mutex mutex_;
