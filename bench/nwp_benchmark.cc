@@ -2,7 +2,8 @@
 // protobuf against JSON (with bytes per item before and after gzip), on
 // prepared messages and through the exporters' own records (recording,
 // grouping, encoding); one HTTP client and one span exporter posting batches
-// to the test receiver on loopback.
+// to the test receiver on loopback, and one gRPC span exporter calling the
+// gRPC test receiver with the same batches.
 
 #include <benchmark/benchmark.h>
 
@@ -20,12 +21,14 @@
 #include "nerivant/exporters/nwp/http_client.h"
 #include "nerivant/exporters/nwp/log_record_exporter.h"
 #include "nerivant/exporters/nwp/span_exporter.h"
+#include "nerivant/exporters/nwp_grpc/nwp_grpc_span_exporter.h"
 #include "nerivant/exporters/nwp_http/nwp_http_span_exporter.h"
 #include "nerivant/nwp/v1/logs.pb.h"
 #include "nerivant/nwp/v1/trace.pb.h"
 #include "nerivant/sdk/instrumentationscope/instrumentation_scope.h"
 #include "nerivant/sdk/resource/resource.h"
 #include "nerivant/sdk/trace/span_data.h"
+#include "test_grpc_receiver.h"
 #include "test_receiver.h"
 
 namespace
@@ -386,18 +389,10 @@ BENCHMARK_CAPTURE(BM_GroupAndEncodeLogs, protobuf, NwpHttpEncoding::protobuf)
 BENCHMARK_CAPTURE(BM_GroupAndEncodeLogs, json, NwpHttpEncoding::json)
     ->Unit(benchmark::kMicrosecond);
 
-// One span exporter, one batch at a time, to the test receiver on loopback:
-// spans per second through grouping, encoding, compression and transport.
-// The records are only lent to each export, so the same batch goes again.
-void BM_ExportSpans(benchmark::State &state, NwpHttpEncoding encoding, nwp::Compression compression)
+// Exports the same batch of 512 spans again and again through `exporter`.
+void ExportBatches(benchmark::State &state, nwp::NwpSpanExporter *exporter)
 {
-  nwp::testing::TestReceiver receiver;
-  receiver.KeepRequests(false);
-  nwp::ClientOptions options;
-  options.endpoint    = receiver.Url("/v1/traces");
-  options.compression = compression;
-  auto exporter       = nwp::NwpHttpSpanExporterFactory::Create(options, encoding);
-  auto batch          = Recorded<nwp::SpanRecordable>(&RecordSpan);
+  auto batch = Recorded<nwp::SpanRecordable>(&RecordSpan);
   for (auto _ : state)
   {
     if (exporter->Export(batch) != nerivant::sdk::common::ExportResult::kSuccess)
@@ -408,6 +403,19 @@ void BM_ExportSpans(benchmark::State &state, NwpHttpEncoding encoding, nwp::Comp
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
 }
+
+// One span exporter, one batch at a time, to the test receiver on loopback:
+// spans per second through grouping, encoding, compression and transport.
+// The records are only lent to each export, so the same batch goes again.
+void BM_ExportSpans(benchmark::State &state, NwpHttpEncoding encoding, nwp::Compression compression)
+{
+  nwp::testing::TestReceiver receiver;
+  receiver.KeepRequests(false);
+  nwp::ClientOptions options;
+  options.endpoint    = receiver.Url("/v1/traces");
+  options.compression = compression;
+  ExportBatches(state, nwp::NwpHttpSpanExporterFactory::Create(options, encoding).get());
+}
 BENCHMARK_CAPTURE(BM_ExportSpans, protobuf, NwpHttpEncoding::protobuf, nwp::Compression::kNone)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
@@ -415,6 +423,25 @@ BENCHMARK_CAPTURE(BM_ExportSpans, protobuf_gzip, NwpHttpEncoding::protobuf, nwp:
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_ExportSpans, json, NwpHttpEncoding::json, nwp::Compression::kNone)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The same batches through one gRPC span exporter to the gRPC test receiver
+// on loopback: the ratio to BM_ExportSpans/protobuf is what the transport
+// costs or saves.
+void BM_ExportSpansGrpc(benchmark::State &state, nwp::Compression compression)
+{
+  nwp::testing::TestGrpcReceiver receiver;
+  receiver.KeepCalls(false);
+  nwp::ClientOptions options;
+  options.endpoint    = receiver.Endpoint();
+  options.compression = compression;
+  ExportBatches(state, nwp::NwpGrpcSpanExporterFactory::Create(options).get());
+}
+BENCHMARK_CAPTURE(BM_ExportSpansGrpc, protobuf, nwp::Compression::kNone)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExportSpansGrpc, protobuf_gzip, nwp::Compression::kGzip)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 }  // namespace

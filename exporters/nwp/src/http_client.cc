@@ -109,21 +109,6 @@ void InitializeCurlOnce()
                  });
 }
 
-// The endpoint for log lines and messages: without user information,
-// query or fragment, which may hold credentials.
-std::string Redact(const std::string &endpoint)
-{
-  std::string shown        = endpoint.substr(0, endpoint.find_first_of("?#"));
-  const std::size_t scheme = shown.find("://");
-  const std::size_t host   = scheme == std::string::npos ? 0 : scheme + 3;
-  const std::size_t at     = shown.rfind('@', shown.find('/', host));
-  if (at != std::string::npos && at >= host)
-  {
-    shown.erase(host, at + 1 - host);
-  }
-  return shown;
-}
-
 // Whether the endpoint is an https:// URL; throws unless it is an http:// or
 // https:// URL that curl can use.
 bool CheckEndpoint(const std::string &endpoint)
@@ -138,14 +123,14 @@ bool CheckEndpoint(const std::string &endpoint)
       curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr)
   {
     throw UnsupportedException("nwp_http endpoint is not an http:// or https:// URL: " +
-                               Redact(endpoint));
+                               RedactEndpoint(endpoint));
   }
   const std::string name = scheme;
   curl_free(scheme);
   if (name != "http" && name != "https")
   {
     throw UnsupportedException("nwp_http endpoint is not an http:// or https:// URL: " +
-                               Redact(endpoint));
+                               RedactEndpoint(endpoint));
   }
   return name == "https";
 }
@@ -164,7 +149,7 @@ public:
   {
     InitializeCurlOnce();
     const bool https   = CheckEndpoint(options_.endpoint);
-    redacted_endpoint_ = Redact(options_.endpoint);
+    redacted_endpoint_ = RedactEndpoint(options_.endpoint);
     multi_             = curl_multi_init();
     easy_              = curl_easy_init();
     if (multi_ == nullptr || easy_ == nullptr)
@@ -457,26 +442,12 @@ private:
 
   HttpSendResult Finish(HttpSendResult result, std::uint64_t items) noexcept
   {
-    counters_.Record(result.outcome, items);
-    if (!result.delivered())
+    if (!result.delivered() && result.error.empty())
     {
-      if (result.error.empty())
-      {
-        result.error = RetryStopText(result.outcome.stop);
-      }
-      if (result.outcome.stop == RetryStop::kCancelled)
-      {
-        NRVT_LOG_WARN("[Nwp Http Client] " << items << " items for " << redacted_endpoint_
-                                           << " dropped at shutdown");
-      }
-      else
-      {
-        NRVT_LOG_ERROR("[Nwp Http Client] " << items << " items for " << redacted_endpoint_
-                                            << " dropped (" << RetryStopText(result.outcome.stop)
-                                            << ", " << result.outcome.attempts
-                                            << " attempt(s)): " << result.error);
-      }
+      result.error = RetryStopText(result.outcome.stop);
     }
+    counters_.Account(result.outcome, items, "[Nwp Http Client] ", redacted_endpoint_,
+                      result.error);
     return result;
   }
 

@@ -1,5 +1,7 @@
 #include "nerivant/exporters/nwp/transport_stats.h"
 
+#include "nerivant/sdk/common/global_log_handler.h"
+
 namespace nerivant::inline v1::exporters::nwp
 {
 void TransportCounters::Record(const RetryOutcome &outcome, std::uint64_t items) noexcept
@@ -17,6 +19,28 @@ void TransportCounters::Record(const RetryOutcome &outcome, std::uint64_t items)
   {
     retries_.fetch_add(static_cast<std::uint64_t>(outcome.attempts - 1), std::memory_order_relaxed);
   }
+}
+
+void TransportCounters::Account(const RetryOutcome &outcome,
+                                std::uint64_t items,
+                                const char *log_prefix,
+                                const std::string &endpoint,
+                                const std::string &error) noexcept
+{
+  Record(outcome, items);
+  if (outcome.stop == RetryStop::kSucceeded)
+  {
+    return;
+  }
+  if (outcome.stop == RetryStop::kCancelled)
+  {
+    NRVT_LOG_WARN(log_prefix << items << " items for " << endpoint << " dropped at shutdown");
+    return;
+  }
+  NRVT_LOG_ERROR(log_prefix << items << " items for " << endpoint << " dropped ("
+                            << RetryStopText(outcome.stop) << ", " << outcome.attempts
+                            << " attempt(s)): "
+                            << (error.empty() ? RetryStopText(outcome.stop) : error));
 }
 
 TransportStats &TransportStats::operator+=(const TransportStats &other) noexcept

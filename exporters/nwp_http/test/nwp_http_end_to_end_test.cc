@@ -9,6 +9,7 @@
 #include <string>
 
 #include "configuration/log_capture.h"
+#include "end_to_end_telemetry.h"
 #include "nerivant/exporters/nwp/convert.h"
 #include "nerivant/exporters/nwp_http/nwp_http_exporters.h"
 #include "nerivant/nwp/v1/metrics.pb.h"
@@ -85,21 +86,9 @@ TEST(NwpHttpEndToEnd, SpansAndMetricsOfAFileReachTheReceiver)
   const auto sdk = sdk::configuration::ConfiguredSdk::Create(NwpHttpRegistry(), model);
   ASSERT_NE(sdk, nullptr) << ::testing::PrintToString(log.Lines());
 
-  sdk->tracer_provider->GetTracer("e2e.tracer")->StartSpan("checkout")->End();
-  auto meter   = sdk->meter_provider->GetMeter("e2e.meter");
-  auto counter = meter->CreateUInt64Counter("orders");
-  counter->Add(3);
-  auto histogram = meter->CreateDoubleHistogram("latency");
-  histogram->Record(2.5);
-  ASSERT_TRUE(sdk->tracer_provider->ForceFlush());
-  ASSERT_TRUE(sdk->meter_provider->ForceFlush());
+  SendEndToEndTelemetry(*sdk);
 
   const auto spans = Received<wire::ExportSpansRequest>(receiver, "/v1/traces", kSettings[3]);
-  ASSERT_EQ(spans.size(), 1u);
-  const wire::ResourceSpans &resource_spans = spans[0].resource_spans(0);
-  EXPECT_THAT(resource_spans.resource().ShortDebugString(), HasSubstr("string_value: \"e2e\""));
-  EXPECT_EQ(resource_spans.scope_spans(0).scope().name(), "e2e.tracer");
-  EXPECT_EQ(resource_spans.scope_spans(0).spans(0).name(), "checkout");
   for (const ReceivedRequest &request : receiver.Requests())
   {
     if (request.path == "/v1/traces")
@@ -110,23 +99,7 @@ TEST(NwpHttpEndToEnd, SpansAndMetricsOfAFileReachTheReceiver)
   }
 
   const auto metrics = Received<wire::ExportMetricsRequest>(receiver, "/v1/metrics", kSettings[0]);
-  ASSERT_EQ(metrics.size(), 1u);
-  const wire::ScopeMetrics &scope_metrics = metrics[0].resource_metrics(0).scope_metrics(0);
-  EXPECT_EQ(scope_metrics.scope().name(), "e2e.meter");
-  ASSERT_EQ(scope_metrics.metrics_size(), 2);
-  for (const wire::Metric &metric : scope_metrics.metrics())
-  {
-    if (metric.name() == "orders")
-    {
-      EXPECT_EQ(metric.sum().aggregation_temporality(), wire::AGGREGATION_TEMPORALITY_DELTA);
-      EXPECT_EQ(metric.sum().data_points(0).value().as_int(), 3);
-    }
-    else
-    {
-      EXPECT_EQ(metric.name(), "latency");
-      EXPECT_EQ(metric.exponential_histogram().data_points(0).count(), 1u);
-    }
-  }
+  ExpectEndToEndTelemetry(spans, metrics);
 }
 
 // A setting the exporter cannot honour fails the build, which says which.

@@ -3,6 +3,7 @@
 #include "nerivant/exporters/console/console_log_record_exporter.h"
 #include "nerivant/exporters/console/console_metric_exporter.h"
 #include "nerivant/exporters/console/console_span_exporter.h"
+#include "nerivant/exporters/nwp_grpc/nwp_grpc_exporters.h"
 #include "nerivant/exporters/nwp_http/nwp_http_exporters.h"
 
 namespace nerivant::inline v1::exporter
@@ -14,5 +15,6 @@ void RegisterShippedExporters(sdk::configuration::Registry *registry)
   console::RegisterConsolePushMetricExporterBuilder(registry);
   console::RegisterConsoleLogRecordExporterBuilder(registry);
   exporters::nwp::RegisterNwpHttpExporterBuilders(registry);
+  exporters::nwp::RegisterNwpGrpcExporterBuilders(registry);
 }
 }  // namespace nerivant::inline v1::exporter

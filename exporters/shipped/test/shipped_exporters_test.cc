@@ -17,6 +17,9 @@ TEST(ShippedExportersTest, FillsTheSlotsOfShippedExportersOnly)
   EXPECT_NE(registry.GetNwpHttpSpanBuilder(), nullptr);
   EXPECT_NE(registry.GetNwpHttpPushMetricExporterBuilder(), nullptr);
   EXPECT_NE(registry.GetNwpHttpLogRecordBuilder(), nullptr);
+  EXPECT_NE(registry.GetNwpGrpcSpanBuilder(), nullptr);
+  EXPECT_NE(registry.GetNwpGrpcPushMetricExporterBuilder(), nullptr);
+  EXPECT_NE(registry.GetNwpGrpcLogRecordBuilder(), nullptr);
   // Nothing but exporters.
   EXPECT_EQ(registry.GetTracerProviderBuilder(), nullptr);
   EXPECT_EQ(registry.GetBatchLogRecordProcessorBuilder(), nullptr);

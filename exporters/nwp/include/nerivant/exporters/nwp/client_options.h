@@ -74,16 +74,25 @@ TlsCredentials ReadTlsCredentials(const std::string &ca_file,
                                   const std::string &cert_file,
                                   const std::string &key_file);
 
-// The options of any nwp exporter record (HTTP or gRPC, any signal): they all
-// carry endpoint, tls, headers, headers_list, compression and timeout.
+// The options of any nwp exporter record (HTTP or gRPC, any signal) but its
+// TLS files, which are left unread: they all carry endpoint, tls, headers,
+// headers_list, compression and timeout.
 template <class ExporterConfiguration>
-ClientOptions MakeClientOptions(const ExporterConfiguration &model)
+ClientOptions MakeClientOptionsWithoutTls(const ExporterConfiguration &model)
 {
   ClientOptions options;
   options.endpoint    = model.endpoint;
   options.headers     = ParseHeaders(model.headers.get(), model.headers_list);
   options.compression = ParseCompression(model.compression);
   options.timeout     = ParseTimeout(model.timeout);
+  return options;
+}
+
+// The options of any nwp exporter record, TLS files read.
+template <class ExporterConfiguration>
+ClientOptions MakeClientOptions(const ExporterConfiguration &model)
+{
+  ClientOptions options = MakeClientOptionsWithoutTls(model);
   if (model.tls != nullptr)
   {
     options.tls = ReadTlsCredentials(model.tls->ca_file, model.tls->cert_file, model.tls->key_file);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Text from a peer (an error body, a partial-success message), made fit for
-// one log line.
+// Text from a peer (an error body, a partial-success message) or from the
+// configuration (an endpoint), made fit for one log line.
 
 #include <cstddef>
 #include <string>
@@ -13,4 +13,8 @@ namespace nerivant::inline v1::exporters::nwp
 // turned into a blank, trimmed: whatever a peer sends cannot break a log
 // line apart, forge another one or grow it without bound.
 std::string LogExcerpt(std::string_view text, std::size_t max_size = 200);
+
+// An endpoint for log lines and messages: without user information, query
+// or fragment, which may hold credentials.
+std::string RedactEndpoint(const std::string &endpoint);
 }  // namespace nerivant::inline v1::exporters::nwp

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "nerivant/exporters/nwp/retry.h"
 
@@ -28,6 +29,16 @@ class TransportCounters
 public:
   // Accounts one request of `items` items that ended as `outcome`.
   void Record(const RetryOutcome &outcome, std::uint64_t items) noexcept;
+
+  // Records the request like Record and, when it was given up, logs it in
+  // one line after `log_prefix`: a Warning when shutdown cancelled it, an
+  // Error naming `endpoint` (shown without credentials), why and after how
+  // many attempts otherwise; `error` is the last failure, when known.
+  void Account(const RetryOutcome &outcome,
+               std::uint64_t items,
+               const char *log_prefix,
+               const std::string &endpoint,
+               const std::string &error) noexcept;
 
   TransportStats Snapshot() const noexcept;
 

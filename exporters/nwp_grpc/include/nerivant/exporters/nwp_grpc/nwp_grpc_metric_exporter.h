@@ -1,0 +1,32 @@
+#pragma once
+
+// The nwp push metric exporter over gRPC: made from an "nwp_grpc" configuration
+// entry or from client options, and its registry builder.
+
+#include <memory>
+
+#include "nerivant/exporters/nwp/client_options.h"
+#include "nerivant/exporters/nwp/metric_exporter.h"
+#include "nerivant/sdk/configuration/nwp_grpc_push_metric_exporter_configuration.h"
+#include "nerivant/sdk/configuration/registry.h"
+
+namespace nerivant::inline v1::exporters::nwp
+{
+class NwpGrpcMetricExporterFactory
+{
+public:
+  // Throw as NwpGrpcSpanExporterFactory::Create.
+  // From a configuration entry the exporter asks its reader for the entry's
+  // temporality_preference and default_histogram_aggregation.
+  static std::unique_ptr<NwpMetricExporter> Create(
+      const sdk::configuration::NwpGrpcPushMetricExporterConfiguration &model);
+  // `options.tls` holds PEM texts; `insecure` as the tls entry's.
+  static std::unique_ptr<NwpMetricExporter> Create(
+      ClientOptions options,
+      bool insecure                                       = false,
+      sdk::metrics::MetricExporterPreferences preferences = {});
+};
+
+// Fills the registry's nwp_grpc push metric exporter slot, replacing what it held.
+void RegisterNwpGrpcPushMetricExporterBuilder(sdk::configuration::Registry *registry);
+}  // namespace nerivant::inline v1::exporters::nwp
