@@ -69,7 +69,10 @@ class ConsoleLogRecordExporterBuilder final
     : public sdk::configuration::ConsoleLogRecordExporterBuilder
 {
 public:
-  explicit ConsoleLogRecordExporterBuilder(const sdk::configuration::Registry *registry) : registry_(registry) {}
+  explicit ConsoleLogRecordExporterBuilder(const sdk::configuration::Registry *registry)
+      : registry_(registry)
+  {
+  }
 
   std::unique_ptr<sdk::logs::LogRecordExporter> Build(
       const sdk::configuration::ConsoleLogRecordExporterConfiguration *) const override

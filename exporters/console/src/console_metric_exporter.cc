@@ -208,8 +208,9 @@ public:
       const sdk::configuration::ConsolePushMetricExporterConfiguration *model) const override
   {
     return ConsoleMetricExporterFactory::Create(
-        detail::BuildStream(registry_), sdk::configuration::MetricsBuilderUtils::CreateExporterPreferences(
-                       model->temporality_preference, model->default_histogram_aggregation));
+        detail::BuildStream(registry_),
+        sdk::configuration::MetricsBuilderUtils::CreateExporterPreferences(
+            model->temporality_preference, model->default_histogram_aggregation));
   }
 
 private:

@@ -109,7 +109,10 @@ std::string Block(const SpanData &span)
 class ConsoleSpanExporterBuilder final : public sdk::configuration::ConsoleSpanExporterBuilder
 {
 public:
-  explicit ConsoleSpanExporterBuilder(const sdk::configuration::Registry *registry) : registry_(registry) {}
+  explicit ConsoleSpanExporterBuilder(const sdk::configuration::Registry *registry)
+      : registry_(registry)
+  {
+  }
 
   std::unique_ptr<sdk::trace::SpanExporter> Build(
       const sdk::configuration::ConsoleSpanExporterConfiguration *) const override

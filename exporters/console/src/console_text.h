@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
-#include <mutex>
 #include <iostream>
+#include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <string>
