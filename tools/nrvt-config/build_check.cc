@@ -78,14 +78,22 @@ std::optional<ComponentPlace> PlaceOf(const std::string &message)
   const std::string operation = match[1];
   const std::string transport = match[2];
   const std::string subject   = match[3];
-  const std::string_view all  = message;
+  // An extension is named by its key: the last word of the subject, or the
+  // whole subject after an operation's name. Only the rest tells its kind.
+  const std::size_t space = subject.rfind(' ');
+  const bool extension    = space != std::string::npos || !operation.empty();
+  const std::string extension_name =
+      space == std::string::npos ? subject : subject.substr(space + 1);
+  const std::string kind     = operation + (space == std::string::npos ? (extension ? "" : subject)
+                                                                       : subject.substr(0, space));
+  const std::string_view all = kind;
 
   ComponentPlace place;
   if (Contains(all, "TextMapPropagator"))
   {
     // Written as a key of "composite", or only in "composite_list".
     place.section  = "propagator";
-    place.key      = subject;
+    place.key      = extension_name;
     place.fallback = "composite_list";
     return place;
   }
@@ -100,11 +108,9 @@ std::optional<ComponentPlace> PlaceOf(const std::string &message)
   else
     return std::nullopt;
 
-  const std::size_t space = subject.rfind(' ');
-  if (space != std::string::npos || !operation.empty())
+  if (extension)
   {
-    // An extension: the key is its name, the last word.
-    place.key = space == std::string::npos ? subject : subject.substr(space + 1);
+    place.key = extension_name;
     if (Contains(all, "omposable"))
       place.within = "composite";
     return place;

@@ -33,10 +33,7 @@ protected:
   {
     const std::string path = WriteFile("check.yaml", content);
     ToolRun run            = RunTool("validate " + options + path);
-    for (std::size_t at = run.err.find(path); at != std::string::npos; at = run.err.find(path, at))
-    {
-      run.err.erase(at, path.size());
-    }
+    run.err                = WithoutPath(run.err, path);
     return run;
   }
 

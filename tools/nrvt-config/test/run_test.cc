@@ -198,13 +198,9 @@ TEST_F(NrvtConfigRunTest, MissingBuildersArePlacedInTheFile)
   {
     SCOPED_TRACE(c.content);
     const std::string file = scratch.Write("placed.yaml", c.content);
-    ToolRun run            = RunTool("validate " + file);
+    const ToolRun run      = RunTool("validate " + file);
     EXPECT_EQ(run.exit_code, 1);
-    for (std::size_t at = run.err.find(file); at != std::string::npos; at = run.err.find(file, at))
-    {
-      run.err.erase(at, file.size());
-    }
-    EXPECT_EQ(run.err, c.error);
+    EXPECT_EQ(WithoutPath(run.err, file), c.error);
   }
 }
 
