@@ -8,6 +8,7 @@ packages=(
   libyaml-dev libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev  # the nrvt-config tool
   clang-format-14  # the format check of scripts/test.sh
+  curl  # scripts/demo.sh shows one Prometheus scrape
   # The nwp exporters: protocol, HTTP transport, and the tests' receiver and
   # certificates.
   protobuf-compiler libprotobuf-dev libcurl4-openssl-dev zlib1g-dev

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "build_check.h"
 #include "diagnostic_writer.h"
+#include "nerivant/sdk/common/global_log_handler.h"
+#include "nerivant/sdk/configuration/configure.h"
 #include "nerivant/sdk/configuration/parse_report.h"
 
 namespace nerivant::tools
@@ -13,7 +16,30 @@ using nerivant::sdk::configuration::DiagnosticSeverity;
 using nerivant::sdk::configuration::ParseFileWithReport;
 using nerivant::sdk::configuration::ParseReport;
 
-int ValidateOne(const std::string &file, bool strict, std::ostream &out, std::ostream &err)
+// Builds the parsed file dry and destroys what was built: nothing is
+// installed, bound, opened or sent. Returns whether the build succeeded.
+bool BuildsDry(const ParseReport &report, std::ostream &err)
+{
+  namespace internal_log             = nerivant::sdk::common::internal_log;
+  const internal_log::LogLevel level = internal_log::GlobalLogHandler::GetLogLevel();
+  BuildOutcome built = BuildReport(report, nerivant::sdk::configuration::CreateShippedRegistry(
+                                               nerivant::sdk::configuration::BuildMode::kDry));
+  built.sdk.reset();
+  // Building sets the file's SDK log level; the tool keeps its own.
+  internal_log::GlobalLogHandler::SetLogLevel(level);
+  if (built.failure)
+  {
+    WriteDiagnostic(err, *built.failure);
+    return false;
+  }
+  return true;
+}
+
+int ValidateOne(const std::string &file,
+                bool strict,
+                bool parse_only,
+                std::ostream &out,
+                std::ostream &err)
 {
   const ParseReport report = ParseFileWithReport(file);
   if (const int failed = WriteReportError(err, report); failed != 0)
@@ -30,6 +56,10 @@ int ValidateOne(const std::string &file, bool strict, std::ostream &out, std::os
   {
     return 1;
   }
+  if (!parse_only && !BuildsDry(report, err))
+  {
+    return 1;
+  }
   out << report.source << ": ok\n";
   return 0;
 }
@@ -37,17 +67,18 @@ int ValidateOne(const std::string &file, bool strict, std::ostream &out, std::os
 
 int RunValidate(const std::vector<std::string> &files,
                 bool strict,
+                bool parse_only,
                 std::ostream &out,
                 std::ostream &err)
 {
   if (files.empty())
   {
-    return ValidateOne("", strict, out, err);
+    return ValidateOne("", strict, parse_only, out, err);
   }
   int worst = 0;
   for (const std::string &file : files)
   {
-    worst = std::max(worst, ValidateOne(file, strict, out, err));
+    worst = std::max(worst, ValidateOne(file, strict, parse_only, out, err));
   }
   return worst;
 }

@@ -1,6 +1,7 @@
 #include "nerivant/sdk/common/batch_export.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -14,6 +15,8 @@ namespace nerivant::inline v1::sdk::common::detail
 {
 namespace
 {
+std::atomic<std::uint64_t> dropped_records_total{0};
+
 using Clock     = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 
@@ -421,6 +424,7 @@ void BatchExportWorker::Push(void *record) noexcept
   if (state.queue.size() >= state.options.max_queue_size)
   {
     const bool first = state.dropped++ == 0;
+    dropped_records_total.fetch_add(1, std::memory_order_relaxed);
     lock.unlock();
     state.sink->Discard(record);
     if (first)
@@ -439,6 +443,7 @@ void BatchExportWorker::Push(void *record) noexcept
   catch (...)  // out of memory while growing: lose this record, not the process
   {
     ++state.dropped;
+    dropped_records_total.fetch_add(1, std::memory_order_relaxed);
     lock.unlock();
     state.sink->Discard(record);
     return;
@@ -554,3 +559,11 @@ const BatchExportOptions &BatchExportWorker::options() const noexcept
   return state_->options;
 }
 }  // namespace nerivant::inline v1::sdk::common::detail
+
+namespace nerivant::inline v1::sdk::common
+{
+std::uint64_t DroppedRecordsTotal() noexcept
+{
+  return detail::dropped_records_total.load(std::memory_order_relaxed);
+}
+}  // namespace nerivant::inline v1::sdk::common

@@ -235,6 +235,7 @@ TEST(BatchSpanProcessorTest, DestructionIsPrompt)
 TEST(BatchSpanProcessorTest, AccountingUnderConcurrency)
 {
   LogCapture log(LogCapture::LogLevel::Warning);
+  const std::uint64_t process_dropped = nerivant::sdk::common::DroppedRecordsTotal();
   BatchFixture f(Options(16, 4, Duration(1)));
   {
     std::lock_guard<std::mutex> lock(f.collected->mutex);
@@ -253,6 +254,8 @@ TEST(BatchSpanProcessorTest, AccountingUnderConcurrency)
   }
   const std::uint64_t dropped = f.batch->DroppedSpanCount();
   EXPECT_GT(dropped, 0u);
+  // The process-wide figure a status display shows counts the same drops.
+  EXPECT_EQ(nerivant::sdk::common::DroppedRecordsTotal() - process_dropped, dropped);
   f.collected->Release();
   EXPECT_TRUE(f.provider->Shutdown());
   EXPECT_EQ(f.collected->Count() + dropped, static_cast<std::uint64_t>(kThreads * kSpans));

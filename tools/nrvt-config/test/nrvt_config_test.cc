@@ -33,10 +33,7 @@ protected:
   {
     const std::string path = WriteFile("check.yaml", content);
     ToolRun run            = RunTool("validate " + options + path);
-    for (std::size_t at = run.err.find(path); at != std::string::npos; at = run.err.find(path, at))
-    {
-      run.err.erase(at, path.size());
-    }
+    run.err                = WithoutPath(run.err, path);
     return run;
   }
 
@@ -105,7 +102,8 @@ TEST_F(NrvtConfigValidateTest, UnknownKeysAreWarningsWithSuggestions)
                                  "distribution:\n"
                                  "  vendor: {private: settings}\n"
                                  "meter_provder: {}\n");
-  const ToolRun run = RunTool("validate " + path);
+  // Parse warnings alone: the extensions above have no builder.
+  const ToolRun run = RunTool("validate --no-build " + path);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, path + ": ok\n");
   EXPECT_EQ(run.err,
@@ -226,11 +224,12 @@ TEST_F(NrvtConfigValidateTest, ValuesThatCannotBeRightAreWarnings)
   for (const auto &c : cases)
   {
     SCOPED_TRACE(c.content);
-    const ToolRun run = Validate(c.content);
+    // Parse warnings alone: some components above have no builder.
+    const ToolRun run = Validate(c.content, "--no-build ");
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.err, c.diagnostics);
 
-    const ToolRun strict = Validate(c.content, "--strict ");
+    const ToolRun strict = Validate(c.content, "--no-build --strict ");
     EXPECT_EQ(strict.exit_code, 1);
     EXPECT_EQ(strict.out, "");
     EXPECT_NE(strict.err.find(": error: "), std::string::npos);
@@ -238,11 +237,12 @@ TEST_F(NrvtConfigValidateTest, ValuesThatCannotBeRightAreWarnings)
   }
 }
 
-TEST_F(NrvtConfigValidateTest, EveryExampleIsValidWithoutWarnings)
+// Building the examples is the run command's test.
+TEST_F(NrvtConfigValidateTest, EveryExampleParsesWithoutWarnings)
 {
   for (const auto &entry : std::filesystem::directory_iterator(NERIVANT_EXAMPLES_DIR))
   {
-    const ToolRun run = RunTool("validate --strict " + entry.path().string());
+    const ToolRun run = RunTool("validate --strict --no-build " + entry.path().string());
     EXPECT_EQ(run.exit_code, 0) << entry.path() << "\n" << run.err;
     EXPECT_EQ(run.err, "") << entry.path();
   }

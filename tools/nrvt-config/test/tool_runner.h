@@ -27,6 +27,17 @@ inline std::string ReadFile(const std::string &path)
   return content.str();
 }
 
+// `text` with every occurrence of `path` removed, so that expected
+// diagnostics can be written as ":LINE:COL: ...".
+inline std::string WithoutPath(std::string text, const std::string &path)
+{
+  for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at))
+  {
+    text.erase(at, path.size());
+  }
+  return text;
+}
+
 // Runs `nrvt-config <arguments>` through the shell (arguments are written
 // as shell words), with `environment` ("NAME=value ...") in front.
 inline ToolRun RunTool(const std::string &arguments, const std::string &environment = "")

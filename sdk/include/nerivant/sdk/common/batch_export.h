@@ -16,6 +16,11 @@
 
 namespace nerivant::inline v1::sdk::common
 {
+// Records that every batching processor of the process dropped because its
+// queue was full, since the process started: the one figure a status display
+// can show without holding the processors.
+std::uint64_t DroppedRecordsTotal() noexcept;
+
 // Settings of a batching processor. Every value is accepted; the ones that
 // cannot work as written are made safe when the processor starts:
 // - max_queue_size 0 counts as 1;
