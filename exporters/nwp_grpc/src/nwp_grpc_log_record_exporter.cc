@@ -12,18 +12,26 @@ namespace
 class Builder final : public sdk::configuration::NwpGrpcLogRecordExporterBuilder
 {
 public:
+  explicit Builder(const sdk::configuration::Registry *registry) : registry_(registry) {}
+
   std::unique_ptr<sdk::logs::LogRecordExporter> Build(
       const sdk::configuration::NwpGrpcLogRecordExporterConfiguration *model) const override
   {
-    return NwpGrpcLogRecordExporterFactory::Create(*model);
+    return NwpGrpcLogRecordExporterFactory::Create(*model, registry_->GetBuildMode());
   }
+
+private:
+  const sdk::configuration::Registry *registry_;  // owns this builder
 };
 }  // namespace
 
 std::unique_ptr<NwpLogRecordExporter> NwpGrpcLogRecordExporterFactory::Create(
-    const sdk::configuration::NwpGrpcLogRecordExporterConfiguration &model)
+    const sdk::configuration::NwpGrpcLogRecordExporterConfiguration &model,
+    sdk::configuration::BuildMode mode)
 {
-  return std::make_unique<NwpLogRecordExporter>(MakeGrpcMessageTransport(model, NwpService::kLogs));
+  return std::make_unique<NwpLogRecordExporter>(
+      ForBuild(MakeGrpcMessageTransport(model, NwpService::kLogs),
+               mode == sdk::configuration::BuildMode::kDry));
 }
 
 std::unique_ptr<NwpLogRecordExporter> NwpGrpcLogRecordExporterFactory::Create(ClientOptions options,
@@ -35,6 +43,6 @@ std::unique_ptr<NwpLogRecordExporter> NwpGrpcLogRecordExporterFactory::Create(Cl
 
 void RegisterNwpGrpcLogRecordExporterBuilder(sdk::configuration::Registry *registry)
 {
-  registry->SetNwpGrpcLogRecordBuilder(std::make_unique<Builder>());
+  registry->SetNwpGrpcLogRecordBuilder(std::make_unique<Builder>(registry));
 }
 }  // namespace nerivant::inline v1::exporters::nwp

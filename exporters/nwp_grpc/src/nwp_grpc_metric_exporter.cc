@@ -13,19 +13,26 @@ namespace
 class Builder final : public sdk::configuration::NwpGrpcPushMetricExporterBuilder
 {
 public:
+  explicit Builder(const sdk::configuration::Registry *registry) : registry_(registry) {}
+
   std::unique_ptr<sdk::metrics::PushMetricExporter> Build(
       const sdk::configuration::NwpGrpcPushMetricExporterConfiguration *model) const override
   {
-    return NwpGrpcMetricExporterFactory::Create(*model);
+    return NwpGrpcMetricExporterFactory::Create(*model, registry_->GetBuildMode());
   }
+
+private:
+  const sdk::configuration::Registry *registry_;  // owns this builder
 };
 }  // namespace
 
 std::unique_ptr<NwpMetricExporter> NwpGrpcMetricExporterFactory::Create(
-    const sdk::configuration::NwpGrpcPushMetricExporterConfiguration &model)
+    const sdk::configuration::NwpGrpcPushMetricExporterConfiguration &model,
+    sdk::configuration::BuildMode mode)
 {
   return std::make_unique<NwpMetricExporter>(
-      MakeGrpcMessageTransport(model, NwpService::kMetrics),
+      ForBuild(MakeGrpcMessageTransport(model, NwpService::kMetrics),
+               mode == sdk::configuration::BuildMode::kDry),
       sdk::configuration::MetricsBuilderUtils::CreateExporterPreferences(
           model.temporality_preference, model.default_histogram_aggregation));
 }
@@ -42,6 +49,6 @@ std::unique_ptr<NwpMetricExporter> NwpGrpcMetricExporterFactory::Create(
 
 void RegisterNwpGrpcPushMetricExporterBuilder(sdk::configuration::Registry *registry)
 {
-  registry->SetNwpGrpcPushMetricExporterBuilder(std::make_unique<Builder>());
+  registry->SetNwpGrpcPushMetricExporterBuilder(std::make_unique<Builder>(registry));
 }
 }  // namespace nerivant::inline v1::exporters::nwp

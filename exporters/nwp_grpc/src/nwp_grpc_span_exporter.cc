@@ -12,18 +12,26 @@ namespace
 class Builder final : public sdk::configuration::NwpGrpcSpanExporterBuilder
 {
 public:
+  explicit Builder(const sdk::configuration::Registry *registry) : registry_(registry) {}
+
   std::unique_ptr<sdk::trace::SpanExporter> Build(
       const sdk::configuration::NwpGrpcSpanExporterConfiguration *model) const override
   {
-    return NwpGrpcSpanExporterFactory::Create(*model);
+    return NwpGrpcSpanExporterFactory::Create(*model, registry_->GetBuildMode());
   }
+
+private:
+  const sdk::configuration::Registry *registry_;  // owns this builder
 };
 }  // namespace
 
 std::unique_ptr<NwpSpanExporter> NwpGrpcSpanExporterFactory::Create(
-    const sdk::configuration::NwpGrpcSpanExporterConfiguration &model)
+    const sdk::configuration::NwpGrpcSpanExporterConfiguration &model,
+    sdk::configuration::BuildMode mode)
 {
-  return std::make_unique<NwpSpanExporter>(MakeGrpcMessageTransport(model, NwpService::kTrace));
+  return std::make_unique<NwpSpanExporter>(
+      ForBuild(MakeGrpcMessageTransport(model, NwpService::kTrace),
+               mode == sdk::configuration::BuildMode::kDry));
 }
 
 std::unique_ptr<NwpSpanExporter> NwpGrpcSpanExporterFactory::Create(ClientOptions options,
@@ -35,6 +43,6 @@ std::unique_ptr<NwpSpanExporter> NwpGrpcSpanExporterFactory::Create(ClientOption
 
 void RegisterNwpGrpcSpanExporterBuilder(sdk::configuration::Registry *registry)
 {
-  registry->SetNwpGrpcSpanBuilder(std::make_unique<Builder>());
+  registry->SetNwpGrpcSpanBuilder(std::make_unique<Builder>(registry));
 }
 }  // namespace nerivant::inline v1::exporters::nwp

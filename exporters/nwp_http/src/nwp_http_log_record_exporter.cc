@@ -12,18 +12,25 @@ namespace
 class Builder final : public sdk::configuration::NwpHttpLogRecordExporterBuilder
 {
 public:
+  explicit Builder(const sdk::configuration::Registry *registry) : registry_(registry) {}
+
   std::unique_ptr<sdk::logs::LogRecordExporter> Build(
       const sdk::configuration::NwpHttpLogRecordExporterConfiguration *model) const override
   {
-    return NwpHttpLogRecordExporterFactory::Create(*model);
+    return NwpHttpLogRecordExporterFactory::Create(*model, registry_->GetBuildMode());
   }
+
+private:
+  const sdk::configuration::Registry *registry_;  // owns this builder
 };
 }  // namespace
 
 std::unique_ptr<NwpLogRecordExporter> NwpHttpLogRecordExporterFactory::Create(
-    const sdk::configuration::NwpHttpLogRecordExporterConfiguration &model)
+    const sdk::configuration::NwpHttpLogRecordExporterConfiguration &model,
+    sdk::configuration::BuildMode mode)
 {
-  return std::make_unique<NwpLogRecordExporter>(MakeHttpMessageTransport(model));
+  return std::make_unique<NwpLogRecordExporter>(
+      ForBuild(MakeHttpMessageTransport(model), mode == sdk::configuration::BuildMode::kDry));
 }
 
 std::unique_ptr<NwpLogRecordExporter> NwpHttpLogRecordExporterFactory::Create(
@@ -36,6 +43,6 @@ std::unique_ptr<NwpLogRecordExporter> NwpHttpLogRecordExporterFactory::Create(
 
 void RegisterNwpHttpLogRecordExporterBuilder(sdk::configuration::Registry *registry)
 {
-  registry->SetNwpHttpLogRecordBuilder(std::make_unique<Builder>());
+  registry->SetNwpHttpLogRecordBuilder(std::make_unique<Builder>(registry));
 }
 }  // namespace nerivant::inline v1::exporters::nwp

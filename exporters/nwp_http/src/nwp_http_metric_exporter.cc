@@ -13,19 +13,25 @@ namespace
 class Builder final : public sdk::configuration::NwpHttpPushMetricExporterBuilder
 {
 public:
+  explicit Builder(const sdk::configuration::Registry *registry) : registry_(registry) {}
+
   std::unique_ptr<sdk::metrics::PushMetricExporter> Build(
       const sdk::configuration::NwpHttpPushMetricExporterConfiguration *model) const override
   {
-    return NwpHttpMetricExporterFactory::Create(*model);
+    return NwpHttpMetricExporterFactory::Create(*model, registry_->GetBuildMode());
   }
+
+private:
+  const sdk::configuration::Registry *registry_;  // owns this builder
 };
 }  // namespace
 
 std::unique_ptr<NwpMetricExporter> NwpHttpMetricExporterFactory::Create(
-    const sdk::configuration::NwpHttpPushMetricExporterConfiguration &model)
+    const sdk::configuration::NwpHttpPushMetricExporterConfiguration &model,
+    sdk::configuration::BuildMode mode)
 {
   return std::make_unique<NwpMetricExporter>(
-      MakeHttpMessageTransport(model),
+      ForBuild(MakeHttpMessageTransport(model), mode == sdk::configuration::BuildMode::kDry),
       sdk::configuration::MetricsBuilderUtils::CreateExporterPreferences(
           model.temporality_preference, model.default_histogram_aggregation));
 }
@@ -41,6 +47,6 @@ std::unique_ptr<NwpMetricExporter> NwpHttpMetricExporterFactory::Create(
 
 void RegisterNwpHttpPushMetricExporterBuilder(sdk::configuration::Registry *registry)
 {
-  registry->SetNwpHttpPushMetricExporterBuilder(std::make_unique<Builder>());
+  registry->SetNwpHttpPushMetricExporterBuilder(std::make_unique<Builder>(registry));
 }
 }  // namespace nerivant::inline v1::exporters::nwp

@@ -12,18 +12,25 @@ namespace
 class Builder final : public sdk::configuration::NwpHttpSpanExporterBuilder
 {
 public:
+  explicit Builder(const sdk::configuration::Registry *registry) : registry_(registry) {}
+
   std::unique_ptr<sdk::trace::SpanExporter> Build(
       const sdk::configuration::NwpHttpSpanExporterConfiguration *model) const override
   {
-    return NwpHttpSpanExporterFactory::Create(*model);
+    return NwpHttpSpanExporterFactory::Create(*model, registry_->GetBuildMode());
   }
+
+private:
+  const sdk::configuration::Registry *registry_;  // owns this builder
 };
 }  // namespace
 
 std::unique_ptr<NwpSpanExporter> NwpHttpSpanExporterFactory::Create(
-    const sdk::configuration::NwpHttpSpanExporterConfiguration &model)
+    const sdk::configuration::NwpHttpSpanExporterConfiguration &model,
+    sdk::configuration::BuildMode mode)
 {
-  return std::make_unique<NwpSpanExporter>(MakeHttpMessageTransport(model));
+  return std::make_unique<NwpSpanExporter>(
+      ForBuild(MakeHttpMessageTransport(model), mode == sdk::configuration::BuildMode::kDry));
 }
 
 std::unique_ptr<NwpSpanExporter> NwpHttpSpanExporterFactory::Create(
@@ -35,6 +42,6 @@ std::unique_ptr<NwpSpanExporter> NwpHttpSpanExporterFactory::Create(
 
 void RegisterNwpHttpSpanExporterBuilder(sdk::configuration::Registry *registry)
 {
-  registry->SetNwpHttpSpanBuilder(std::make_unique<Builder>());
+  registry->SetNwpHttpSpanBuilder(std::make_unique<Builder>(registry));
 }
 }  // namespace nerivant::inline v1::exporters::nwp

@@ -3,6 +3,7 @@
 #include "nerivant/exporters/shipped/shipped_exporters.h"
 #include "nerivant/sdk/common/global_log_handler.h"
 #include "nerivant/sdk/configuration/registry_factory.h"
+#include "nerivant/sdk/configuration/resource_detector_builders.h"
 #include "nerivant/sdk/configuration/yaml_configuration_parser.h"
 
 namespace nerivant::inline v1::sdk::configuration
@@ -11,6 +12,7 @@ std::shared_ptr<Registry> CreateShippedRegistry(BuildMode mode)
 {
   std::shared_ptr<Registry> registry = RegistryFactory::Create();
   exporter::RegisterShippedExporters(registry.get());
+  RegisterDefaultResourceDetectorBuilders(registry.get());
   registry->SetBuildMode(mode);
   return registry;
 }

@@ -13,8 +13,9 @@
 namespace nerivant::inline v1::sdk::configuration
 {
 // A registry holding every builder that ships with nerivant: the defaults of
-// RegistryFactory::Create and every exporter of RegisterShippedExporters,
-// set to `mode`. Add your own exporters, detectors and extensions to it
+// RegistryFactory::Create, every exporter of RegisterShippedExporters and
+// the resource detectors of RegisterDefaultResourceDetectorBuilders, set to
+// `mode`. Add your own exporters, detectors and extensions to it
 // before building. Default: a live registry.
 std::shared_ptr<Registry> CreateShippedRegistry(BuildMode mode = BuildMode::kLive);
 

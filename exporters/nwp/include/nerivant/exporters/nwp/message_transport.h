@@ -3,6 +3,7 @@
 // The interface every nwp transport (HTTP, gRPC) offers the exporters.
 
 #include <cstdint>
+#include <memory>
 
 #include "nerivant/exporters/nwp/transport_stats.h"
 
@@ -35,4 +36,10 @@ public:
 
   virtual TransportStats GetStats() const noexcept = 0;
 };
+
+// The transport of a dry build: `live` was made, so every setting was
+// checked exactly as for a live build, and is destroyed unused; the
+// transport returned sends nothing and answers every request as accepted.
+// A live build gets `live` back.
+std::unique_ptr<MessageTransport> ForBuild(std::unique_ptr<MessageTransport> live, bool dry);
 }  // namespace nerivant::inline v1::exporters::nwp

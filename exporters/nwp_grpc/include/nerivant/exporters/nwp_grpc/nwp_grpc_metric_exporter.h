@@ -7,6 +7,7 @@
 
 #include "nerivant/exporters/nwp/client_options.h"
 #include "nerivant/exporters/nwp/metric_exporter.h"
+#include "nerivant/sdk/configuration/build_mode.h"
 #include "nerivant/sdk/configuration/nwp_grpc_push_metric_exporter_configuration.h"
 #include "nerivant/sdk/configuration/registry.h"
 
@@ -18,8 +19,10 @@ public:
   // Throw as NwpGrpcSpanExporterFactory::Create.
   // From a configuration entry the exporter asks its reader for the entry's
   // temporality_preference and default_histogram_aggregation.
+  // A dry `mode` checks every setting as a live build does and sends nothing.
   static std::unique_ptr<NwpMetricExporter> Create(
-      const sdk::configuration::NwpGrpcPushMetricExporterConfiguration &model);
+      const sdk::configuration::NwpGrpcPushMetricExporterConfiguration &model,
+      sdk::configuration::BuildMode mode = sdk::configuration::BuildMode::kLive);
   // `options.tls` holds PEM texts; `insecure` as the tls entry's.
   static std::unique_ptr<NwpMetricExporter> Create(
       ClientOptions options,

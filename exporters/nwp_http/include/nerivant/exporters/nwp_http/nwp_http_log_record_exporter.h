@@ -7,6 +7,7 @@
 
 #include "nerivant/exporters/nwp/client_options.h"
 #include "nerivant/exporters/nwp/log_record_exporter.h"
+#include "nerivant/sdk/configuration/build_mode.h"
 #include "nerivant/sdk/configuration/nwp_http_encoding.h"
 #include "nerivant/sdk/configuration/nwp_http_log_record_exporter_configuration.h"
 #include "nerivant/sdk/configuration/registry.h"
@@ -17,8 +18,10 @@ class NwpHttpLogRecordExporterFactory
 {
 public:
   // Throw as NwpHttpSpanExporterFactory::Create.
+  // A dry `mode` checks every setting as a live build does and sends nothing.
   static std::unique_ptr<NwpLogRecordExporter> Create(
-      const sdk::configuration::NwpHttpLogRecordExporterConfiguration &model);
+      const sdk::configuration::NwpHttpLogRecordExporterConfiguration &model,
+      sdk::configuration::BuildMode mode = sdk::configuration::BuildMode::kLive);
   static std::unique_ptr<NwpLogRecordExporter> Create(ClientOptions options,
                                                       sdk::configuration::NwpHttpEncoding encoding);
 };

@@ -7,6 +7,7 @@
 
 #include "nerivant/exporters/nwp/client_options.h"
 #include "nerivant/exporters/nwp/span_exporter.h"
+#include "nerivant/sdk/configuration/build_mode.h"
 #include "nerivant/sdk/configuration/nwp_http_encoding.h"
 #include "nerivant/sdk/configuration/nwp_http_span_exporter_configuration.h"
 #include "nerivant/sdk/configuration/registry.h"
@@ -21,8 +22,10 @@ public:
   // http:// or https:// URL, a compression other than gzip or none, a
   // timeout of 0, a malformed header, an unreadable TLS file. Nothing
   // connects before the first export.
+  // A dry `mode` checks every setting as a live build does and sends nothing.
   static std::unique_ptr<NwpSpanExporter> Create(
-      const sdk::configuration::NwpHttpSpanExporterConfiguration &model);
+      const sdk::configuration::NwpHttpSpanExporterConfiguration &model,
+      sdk::configuration::BuildMode mode = sdk::configuration::BuildMode::kLive);
   static std::unique_ptr<NwpSpanExporter> Create(ClientOptions options,
                                                  sdk::configuration::NwpHttpEncoding encoding);
 };
