@@ -69,11 +69,16 @@ class ConsoleLogRecordExporterBuilder final
     : public sdk::configuration::ConsoleLogRecordExporterBuilder
 {
 public:
+  explicit ConsoleLogRecordExporterBuilder(const sdk::configuration::Registry *registry) : registry_(registry) {}
+
   std::unique_ptr<sdk::logs::LogRecordExporter> Build(
       const sdk::configuration::ConsoleLogRecordExporterConfiguration *) const override
   {
-    return ConsoleLogRecordExporterFactory::Create();
+    return ConsoleLogRecordExporterFactory::Create(detail::BuildStream(registry_));
   }
+
+private:
+  const sdk::configuration::Registry *registry_;  // owns this builder
 };
 }  // namespace
 
@@ -115,6 +120,6 @@ std::unique_ptr<sdk::logs::LogRecordExporter> ConsoleLogRecordExporterFactory::C
 
 void RegisterConsoleLogRecordExporterBuilder(sdk::configuration::Registry *registry)
 {
-  registry->SetConsoleLogRecordBuilder(std::make_unique<ConsoleLogRecordExporterBuilder>());
+  registry->SetConsoleLogRecordBuilder(std::make_unique<ConsoleLogRecordExporterBuilder>(registry));
 }
 }  // namespace nerivant::inline v1::exporter::console

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <iomanip>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -198,13 +199,21 @@ class ConsolePushMetricExporterBuilderImpl final
     : public sdk::configuration::ConsolePushMetricExporterBuilder
 {
 public:
+  explicit ConsolePushMetricExporterBuilderImpl(const sdk::configuration::Registry *registry)
+      : registry_(registry)
+  {
+  }
+
   std::unique_ptr<sdk::metrics::PushMetricExporter> Build(
       const sdk::configuration::ConsolePushMetricExporterConfiguration *model) const override
   {
     return ConsoleMetricExporterFactory::Create(
-        std::cout, sdk::configuration::MetricsBuilderUtils::CreateExporterPreferences(
+        detail::BuildStream(registry_), sdk::configuration::MetricsBuilderUtils::CreateExporterPreferences(
                        model->temporality_preference, model->default_histogram_aggregation));
   }
+
+private:
+  const sdk::configuration::Registry *registry_;  // owns this builder
 };
 }  // namespace
 
@@ -224,8 +233,11 @@ sdk::common::ExportResult ConsoleMetricExporter::Export(
   }
   try
   {
-    Print(out_, data);
-    out_.flush();
+    // One write per export, like the other console exporters.
+    std::ostringstream text;
+    Print(text, data);
+    const std::string block = text.str();
+    out_.write(block.data(), static_cast<std::streamsize>(block.size())).flush();
   }
   catch (...)
   {
@@ -258,6 +270,6 @@ std::unique_ptr<sdk::metrics::PushMetricExporter> ConsoleMetricExporterFactory::
 void RegisterConsolePushMetricExporterBuilder(sdk::configuration::Registry *registry)
 {
   registry->SetConsolePushMetricExporterBuilder(
-      std::make_unique<ConsolePushMetricExporterBuilderImpl>());
+      std::make_unique<ConsolePushMetricExporterBuilderImpl>(registry));
 }
 }  // namespace nerivant::inline v1::exporter::console

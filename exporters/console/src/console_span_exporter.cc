@@ -109,11 +109,16 @@ std::string Block(const SpanData &span)
 class ConsoleSpanExporterBuilder final : public sdk::configuration::ConsoleSpanExporterBuilder
 {
 public:
+  explicit ConsoleSpanExporterBuilder(const sdk::configuration::Registry *registry) : registry_(registry) {}
+
   std::unique_ptr<sdk::trace::SpanExporter> Build(
       const sdk::configuration::ConsoleSpanExporterConfiguration *) const override
   {
-    return ConsoleSpanExporterFactory::Create();
+    return ConsoleSpanExporterFactory::Create(detail::BuildStream(registry_));
   }
+
+private:
+  const sdk::configuration::Registry *registry_;  // owns this builder
 };
 }  // namespace
 
@@ -154,6 +159,6 @@ std::unique_ptr<sdk::trace::SpanExporter> ConsoleSpanExporterFactory::Create(std
 
 void RegisterConsoleSpanExporterBuilder(sdk::configuration::Registry *registry)
 {
-  registry->SetConsoleSpanBuilder(std::make_unique<ConsoleSpanExporterBuilder>());
+  registry->SetConsoleSpanBuilder(std::make_unique<ConsoleSpanExporterBuilder>(registry));
 }
 }  // namespace nerivant::inline v1::exporter::console

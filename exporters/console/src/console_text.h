@@ -11,7 +11,9 @@
 #include <ctime>
 #include <iomanip>
 #include <mutex>
+#include <iostream>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <type_traits>
 
@@ -19,6 +21,7 @@
 #include "nerivant/nostd/variant.h"
 #include "nerivant/sdk/common/attribute_map.h"
 #include "nerivant/sdk/common/export_result.h"
+#include "nerivant/sdk/configuration/registry.h"
 #include "nerivant/sdk/instrumentationscope/instrumentation_scope.h"
 #include "nerivant/sdk/resource/resource.h"
 
@@ -153,6 +156,29 @@ inline void PrintScopeAndResource(std::ostream &out,
   }
 }
 
+// The stream of the console exporters of a dry build: it takes every write
+// and keeps nothing. One stream serves every such exporter; that is safe
+// because the exporters only write() whole texts and flush(), which change
+// no state of the stream.
+inline std::ostream &DiscardStream()
+{
+  class DiscardBuffer final : public std::streambuf
+  {
+  protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char *, std::streamsize count) override { return count; }
+  };
+  static DiscardBuffer buffer;
+  static std::ostream stream(&buffer);
+  return stream;
+}
+
+// The stream a console exporter built through `registry` writes to.
+inline std::ostream &BuildStream(const sdk::configuration::Registry *registry)
+{
+  return registry->IsDryRun() ? DiscardStream() : std::cout;
+}
+
 // What every console exporter's Export, ForceFlush and Shutdown do with
 // its stream. The blocks of one Export (one per record of type `Data`,
 // other records skipped) go out with one write, under `mutex`, so that
@@ -180,7 +206,7 @@ sdk::common::ExportResult WriteBlocks(std::ostream &out,
     {
       return sdk::common::ExportResult::kFailure;
     }
-    out << text << std::flush;
+    out.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
     return out ? sdk::common::ExportResult::kSuccess : sdk::common::ExportResult::kFailure;
   }
   catch (...)

@@ -8,6 +8,7 @@
 #include "nerivant/sdk/configuration/always_on_sampler_builder.h"
 #include "nerivant/sdk/configuration/batch_log_record_processor_builder.h"
 #include "nerivant/sdk/configuration/batch_span_processor_builder.h"
+#include "nerivant/sdk/configuration/build_mode.h"
 #include "nerivant/sdk/configuration/composable_always_off_sampler_builder.h"
 #include "nerivant/sdk/configuration/composable_always_on_sampler_builder.h"
 #include "nerivant/sdk/configuration/composable_parent_threshold_sampler_builder.h"
@@ -77,6 +78,14 @@ public:
   ~Registry();
   Registry(const Registry &)            = delete;
   Registry &operator=(const Registry &) = delete;
+
+  // Whether builds through this registry are live or dry (see
+  // build_mode.h). Builders with outside effects read it when they build, so
+  // it may be set before or after they are registered, but not during a
+  // build. Default: BuildMode::kLive.
+  void SetBuildMode(BuildMode mode) { build_mode_ = mode; }
+  BuildMode GetBuildMode() const { return build_mode_; }
+  bool IsDryRun() const { return build_mode_ == BuildMode::kDry; }
 
   void SetNwpHttpSpanBuilder(std::unique_ptr<NwpHttpSpanExporterBuilder> &&builder)
   {
@@ -616,5 +625,6 @@ private:
       extension_metric_producer_builders_;
   std::map<std::string, std::unique_ptr<ExtensionResourceDetectorBuilder>>
       extension_resource_detector_builders_;
+  BuildMode build_mode_{BuildMode::kLive};
 };
 }  // namespace nerivant::inline v1::sdk::configuration
