@@ -1,8 +1,11 @@
 #include "nerivant/exporters/prometheus/prometheus_exporter.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -23,6 +26,7 @@ struct Server
   httplib::Server http;
   std::thread thread;
   uint16_t port{0};
+  std::atomic<bool> listened{false};
 };
 }  // namespace detail
 
@@ -45,10 +49,19 @@ class PrometheusPullMetricExporterBuilderImpl final
     : public sdk::configuration::PrometheusPullMetricExporterBuilder
 {
 public:
+  explicit PrometheusPullMetricExporterBuilderImpl(const sdk::configuration::Registry *registry)
+      : registry_(registry)
+  {
+  }
+
   std::unique_ptr<sdk::metrics::MetricReader> Build(
       const sdk::configuration::PrometheusPullMetricExporterConfiguration *model) const override
   {
     auto exporter = std::make_unique<PrometheusExporter>(MakePrometheusExporterOptions(*model));
+    if (registry_->IsDryRun())
+    {
+      return exporter;  // checked, never bound: serves nothing
+    }
     try
     {
       exporter->Start();
@@ -59,6 +72,9 @@ public:
     }
     return exporter;
   }
+
+private:
+  const sdk::configuration::Registry *registry_;
 };
 }  // namespace
 
@@ -74,11 +90,20 @@ PrometheusExporter::~PrometheusExporter()
 
 void PrometheusExporter::Start()
 {
-  auto server = std::make_unique<detail::Server>();
+  auto server                 = std::make_unique<detail::Server>();
   server->http.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   // Short, so that Shutdown does not wait long for an idle kept-alive
   // connection of the scraper.
   server->http.set_keep_alive_timeout(1);
+  // SO_REUSEADDR lets a restarted process bind while old connections linger;
+  // the library's default adds SO_REUSEPORT, which would let a second server
+  // share a port already in use instead of failing.
+  server->http.set_socket_options(
+      [](auto socket)
+      {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+      });
   server->http.Get("/metrics",
                    [this](const httplib::Request &, httplib::Response &response)
                    {
@@ -91,7 +116,7 @@ void PrometheusExporter::Start()
                      }
                      response.set_content(*body, kContentType);
                    });
-  errno = 0;
+  errno    = 0;
   int port = options_.port;
   if (port == 0)
   {
@@ -110,8 +135,19 @@ void PrometheusExporter::Start()
                                          : std::string(": cannot bind this address")));
   }
   server->port   = static_cast<uint16_t>(port);
-  server->thread = std::thread([http = &server->http] { http->listen_after_bind(); });
-  server_        = std::move(server);
+  server->thread = std::thread(
+      [raw = server.get()]
+      {
+        raw->http.listen_after_bind();
+        raw->listened = true;
+      });
+  // The server ignores stop() until it runs: wait, so that a Shutdown right
+  // after Start cannot leave it listening.
+  while (!server->http.is_running() && !server->listened)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  server_ = std::move(server);
   NRVT_LOG_DEBUG("[Prometheus Exporter] serving on " << Address(options_.host, server_->port));
 }
 
@@ -201,6 +237,6 @@ PrometheusExporterOptions MakePrometheusExporterOptions(
 void RegisterPrometheusPullMetricExporterBuilder(sdk::configuration::Registry *registry)
 {
   registry->SetPrometheusPullMetricExporterBuilder(
-      std::make_unique<PrometheusPullMetricExporterBuilderImpl>());
+      std::make_unique<PrometheusPullMetricExporterBuilderImpl>(registry));
 }
 }  // namespace nerivant::inline v1::exporter::prometheus

@@ -90,17 +90,17 @@ struct UnitWord
 };
 
 constexpr UnitWord kUnitWords[] = {
-    {"d", "days"},          {"h", "hours"},         {"min", "minutes"},     {"s", "seconds"},
-    {"ms", "milliseconds"}, {"us", "microseconds"}, {"ns", "nanoseconds"},  {"By", "bytes"},
-    {"KiBy", "kibibytes"},  {"MiBy", "mebibytes"},  {"GiBy", "gibibytes"},  {"TiBy", "tibibytes"},
-    {"KBy", "kilobytes"},   {"MBy", "megabytes"},   {"GBy", "gigabytes"},   {"TBy", "terabytes"},
-    {"m", "meters"},        {"V", "volts"},         {"A", "amperes"},       {"J", "joules"},
-    {"W", "watts"},         {"g", "grams"},         {"Cel", "celsius"},     {"Hz", "hertz"},
+    {"d", "days"},          {"h", "hours"},         {"min", "minutes"},    {"s", "seconds"},
+    {"ms", "milliseconds"}, {"us", "microseconds"}, {"ns", "nanoseconds"}, {"By", "bytes"},
+    {"KiBy", "kibibytes"},  {"MiBy", "mebibytes"},  {"GiBy", "gibibytes"}, {"TiBy", "tibibytes"},
+    {"KBy", "kilobytes"},   {"MBy", "megabytes"},   {"GBy", "gigabytes"},  {"TBy", "terabytes"},
+    {"m", "meters"},        {"V", "volts"},         {"A", "amperes"},      {"J", "joules"},
+    {"W", "watts"},         {"g", "grams"},         {"Cel", "celsius"},    {"Hz", "hertz"},
     {"%", "percent"},
 };
 
 constexpr UnitWord kPerUnitWords[] = {
-    {"s", "second"}, {"m", "minute"}, {"h", "hour"},  {"d", "day"},
+    {"s", "second"}, {"m", "minute"}, {"h", "hour"}, {"d", "day"},
     {"w", "week"},   {"mo", "month"}, {"y", "year"},
 };
 
@@ -466,12 +466,13 @@ void WriteHistogram(SeriesWriter &series, const HistogramPointData &point)
 
 // The exponential buckets as classic cumulative buckets, in increasing
 // order of value: negative buckets, the zero bucket, positive buckets.
-void WriteExponentialHistogram(SeriesWriter &series, const Base2ExponentialHistogramPointData &point)
+void WriteExponentialHistogram(SeriesWriter &series,
+                               const Base2ExponentialHistogramPointData &point)
 {
   const auto bound = [&point](int64_t index)
   { return std::exp2(std::ldexp(static_cast<double>(index), -point.scale)); };
-  uint64_t cumulative   = 0;
-  const auto &negative  = point.negative_buckets;
+  uint64_t cumulative  = 0;
+  const auto &negative = point.negative_buckets;
   for (std::size_t k = negative.counts.size(); k-- > 0;)
   {
     cumulative += negative.counts[k];
@@ -617,8 +618,9 @@ void TextWriter::RenderLabels(const sdk::common::AttributeMap &attributes,
   for (const Label &label : constant)
   {
     const auto end = point_labels_.begin() + static_cast<std::ptrdiff_t>(count);
-    const auto it  = std::lower_bound(point_labels_.begin(), end, label.name,
-                                      [](const Label &l, const std::string &n) { return l.name < n; });
+    const auto it =
+        std::lower_bound(point_labels_.begin(), end, label.name,
+                         [](const Label &l, const std::string &n) { return l.name < n; });
     if (it == end || it->name != label.name)
     {
       append(label);
@@ -662,7 +664,13 @@ std::string TextWriter::Write(const sdk::metrics::ResourceMetrics &metrics)
       auto [it, added] = index.emplace(name, families_.size());
       if (added)
       {
-        families_.push_back(Family{std::move(name), type, descriptor.description, {}});
+        // Without a description the help names the instrument as it was
+        // created, which the translated name may no longer show.
+        families_.push_back(
+            Family{std::move(name),
+                   type,
+                   descriptor.description.empty() ? descriptor.name : descriptor.description,
+                   {}});
       }
       Family &family = families_[it->second];
       if (std::string_view(family.type) != type)
@@ -706,8 +714,8 @@ std::string TextWriter::Write(const sdk::metrics::ResourceMetrics &metrics)
   {
     if (family.body.empty())
       continue;
-    const bool quoted    = !IsClassicName(family.name, true);
-    const auto put_name  = [&]
+    const bool quoted   = !IsClassicName(family.name, true);
+    const auto put_name = [&]
     {
       if (quoted)
       {

@@ -51,7 +51,8 @@ private:
   };
 
   // Renders the point's labels, merged with the constant ones, into labels_text_.
-  void RenderLabels(const sdk::common::AttributeMap &attributes, const std::vector<Label> &constant);
+  void RenderLabels(const sdk::common::AttributeMap &attributes,
+                    const std::vector<Label> &constant);
   void SetConstantLabels(const sdk::metrics::ResourceMetrics &metrics);
   void SetScopeLabels(const sdk::metrics::ScopeMetrics &scope);
 

@@ -87,14 +87,14 @@ TEST_F(PrometheusTextTest, ServesEveryKindOfPointInTheTextFormat)
   exponential.negative_buckets.offset = 0;  // [-2, -1)
   exponential.negative_buckets.counts = {1};
 
-  const std::string text = Scrape({
-      Metric("http.requests", "{request}", Counter(7)),
-      Metric("queue.depth", "1", metrics::SumPointData{int64_t{-3}, false}),
-      Metric("cpu.utilization", "1", metrics::LastValuePointData{0.5, true, {}}),
-      Metric("unset.gauge", "", metrics::LastValuePointData{}),  // nothing measured yet
-      Metric("latency", "s", histogram, {}),
-      Metric("payload", "By", exponential),
-      Metric("dropped", "", metrics::DropPointData{}),
+  const std::string text   = Scrape({
+        Metric("http.requests", "{request}", Counter(7)),
+        Metric("queue.depth", "1", metrics::SumPointData{int64_t{-3}, false}),
+        Metric("cpu.utilization", "1", metrics::LastValuePointData{0.5, true, {}}),
+        Metric("unset.gauge", "", metrics::LastValuePointData{}),  // nothing measured yet
+        Metric("latency", "s", histogram, {}),
+        Metric("payload", "By", exponential),
+        Metric("dropped", "", metrics::DropPointData{}),
   });
   const std::string labels = R"(route="/a",nrvt_scope_name="shop.lib",nrvt_scope_version="1.2")";
   const std::string scope_only = R"(nrvt_scope_name="shop.lib",nrvt_scope_version="1.2")";
@@ -103,31 +103,70 @@ TEST_F(PrometheusTextTest, ServesEveryKindOfPointInTheTextFormat)
             "# HELP target_info Target metadata\n"
             "# TYPE target_info gauge\n"
             "target_info{service_instance_id=\"i-1\",service_name=\"shop\"} 1\n"
-            "# HELP http_requests_total " + help + "\n"
-            "# TYPE http_requests_total counter\n"
-            "http_requests_total{" + labels + "} 7\n"
-            "# HELP queue_depth_ratio " + help + "\n"
-            "# TYPE queue_depth_ratio gauge\n"
-            "queue_depth_ratio{" + labels + "} -3\n"
-            "# HELP cpu_utilization_ratio " + help + "\n"
-            "# TYPE cpu_utilization_ratio gauge\n"
-            "cpu_utilization_ratio{" + labels + "} 0.5\n"
-            "# HELP latency_seconds " + help + "\n"
-            "# TYPE latency_seconds histogram\n"
-            "latency_seconds_bucket{" + scope_only + ",le=\"0\"} 1\n"
-            "latency_seconds_bucket{" + scope_only + ",le=\"10.5\"} 3\n"
-            "latency_seconds_bucket{" + scope_only + ",le=\"+Inf\"} 6\n"
-            "latency_seconds_sum{" + scope_only + "} 42.25\n"
-            "latency_seconds_count{" + scope_only + "} 6\n"
-            "# HELP payload_bytes " + help + "\n"
-            "# TYPE payload_bytes histogram\n"
-            "payload_bytes_bucket{" + labels + ",le=\"-1\"} 1\n"
-            "payload_bytes_bucket{" + labels + ",le=\"0\"} 2\n"
-            "payload_bytes_bucket{" + labels + ",le=\"4\"} 3\n"
-            "payload_bytes_bucket{" + labels + ",le=\"8\"} 4\n"
-            "payload_bytes_bucket{" + labels + ",le=\"+Inf\"} 4\n"
-            "payload_bytes_sum{" + labels + "} 5\n"
-            "payload_bytes_count{" + labels + "} 4\n");
+            "# HELP http_requests_total " +
+                help +
+                "\n"
+                "# TYPE http_requests_total counter\n"
+                "http_requests_total{" +
+                labels +
+                "} 7\n"
+                "# HELP queue_depth_ratio " +
+                help +
+                "\n"
+                "# TYPE queue_depth_ratio gauge\n"
+                "queue_depth_ratio{" +
+                labels +
+                "} -3\n"
+                "# HELP cpu_utilization_ratio " +
+                help +
+                "\n"
+                "# TYPE cpu_utilization_ratio gauge\n"
+                "cpu_utilization_ratio{" +
+                labels +
+                "} 0.5\n"
+                "# HELP latency_seconds " +
+                help +
+                "\n"
+                "# TYPE latency_seconds histogram\n"
+                "latency_seconds_bucket{" +
+                scope_only +
+                ",le=\"0\"} 1\n"
+                "latency_seconds_bucket{" +
+                scope_only +
+                ",le=\"10.5\"} 3\n"
+                "latency_seconds_bucket{" +
+                scope_only +
+                ",le=\"+Inf\"} 6\n"
+                "latency_seconds_sum{" +
+                scope_only +
+                "} 42.25\n"
+                "latency_seconds_count{" +
+                scope_only +
+                "} 6\n"
+                "# HELP payload_bytes " +
+                help +
+                "\n"
+                "# TYPE payload_bytes histogram\n"
+                "payload_bytes_bucket{" +
+                labels +
+                ",le=\"-1\"} 1\n"
+                "payload_bytes_bucket{" +
+                labels +
+                ",le=\"0\"} 2\n"
+                "payload_bytes_bucket{" +
+                labels +
+                ",le=\"4\"} 3\n"
+                "payload_bytes_bucket{" +
+                labels +
+                ",le=\"8\"} 4\n"
+                "payload_bytes_bucket{" +
+                labels +
+                ",le=\"+Inf\"} 4\n"
+                "payload_bytes_sum{" +
+                labels +
+                "} 5\n"
+                "payload_bytes_count{" +
+                labels + "} 4\n");
   EXPECT_EQ(testing::PromtoolCheckMetrics(text), "") << text;
 }
 
@@ -142,7 +181,7 @@ TEST_F(PrometheusTextTest, TranslatesNamesAsTheStrategySays)
     bool counter;
     const char *expected;  // the TYPE line's name
   };
-  using S = TranslationStrategy;
+  using S            = TranslationStrategy;
   const Case cases[] = {
       {S::underscore_escaping_with_suffixes, "http.server.duration", "s", false,
        "http_server_duration_seconds"},
@@ -165,10 +204,12 @@ TEST_F(PrometheusTextTest, TranslatesNamesAsTheStrategySays)
     options.translation_strategy = c.strategy;
     options.target_info_enabled  = false;
     const std::string text =
-        c.counter ? Scrape({Metric(c.name, c.unit, Counter(1))}, options)
-                  : Scrape({Metric(c.name, c.unit, metrics::LastValuePointData{int64_t{1}, true, {}})},
-                           options);
-    const std::string type = std::string("# TYPE ") + c.expected + (c.counter ? " counter\n" : " gauge\n");
+        c.counter
+            ? Scrape({Metric(c.name, c.unit, Counter(1))}, options)
+            : Scrape({Metric(c.name, c.unit, metrics::LastValuePointData{int64_t{1}, true, {}})},
+                     options);
+    const std::string type =
+        std::string("# TYPE ") + c.expected + (c.counter ? " counter\n" : " gauge\n");
     EXPECT_NE(text.find(type), std::string::npos) << c.name << " " << c.unit << ":\n" << text;
   }
 }
@@ -180,13 +221,13 @@ TEST_F(PrometheusTextTest, QuotesNamesThatAreNotClassicWhenNotEscaping)
   options.target_info_enabled  = false;
   options.scope_info_enabled   = false;
   metrics::HistogramPointData histogram;
-  histogram.boundaries = {1};
-  histogram.counts     = {1, 0};
-  histogram.count      = 1;
-  histogram.sum        = int64_t{1};
-  const std::string text =
-      Scrape({Metric("a.b", "", Counter(2), {{"http.route", "/x"}}), Metric("h.x", "", histogram, {})},
-             options);
+  histogram.boundaries   = {1};
+  histogram.counts       = {1, 0};
+  histogram.count        = 1;
+  histogram.sum          = int64_t{1};
+  const std::string text = Scrape(
+      {Metric("a.b", "", Counter(2), {{"http.route", "/x"}}), Metric("h.x", "", histogram, {})},
+      options);
   EXPECT_EQ(text,
             "# HELP \"a.b\" What it \\\\ counts\\nmore\n"
             "# TYPE \"a.b\" counter\n"
@@ -206,12 +247,9 @@ TEST_F(PrometheusTextTest, EscapesLabelsAndNeverRepeatsAName)
   PrometheusExporterOptions options;
   options.target_info_enabled      = false;
   options.resource_constant_labels = ResourceLabelFilter{{"service.*"}, {"service.instance.id"}};
-  sdk::common::AttributeMap attributes{{"a.b", "x\"y"},
-                                       {"a_b", "back\\slash\nline"},
-                                       {"__name__", "sneaky"},
-                                       {"nrvt_scope_name", "mine"},
-                                       {"flag", true},
-                                       {"ratio", 0.25}};
+  sdk::common::AttributeMap attributes{{"a.b", "x\"y"},        {"a_b", "back\\slash\nline"},
+                                       {"__name__", "sneaky"}, {"nrvt_scope_name", "mine"},
+                                       {"flag", true},         {"ratio", 0.25}};
   attributes["list"]     = std::vector<std::string>{"p", "q"};
   const std::string text = Scrape({Metric("c", "", Counter(1), attributes)}, options);
   EXPECT_EQ(text,

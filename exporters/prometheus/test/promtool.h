@@ -15,7 +15,7 @@ namespace nerivant::exporter::prometheus::testing
 // it exits with an error but prints nothing.
 inline std::string PromtoolCheckMetrics(const std::string &text)
 {
-  char path[] = "/tmp/nrvt_promtool_XXXXXX";
+  char path[]  = "/tmp/nrvt_promtool_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0)
   {

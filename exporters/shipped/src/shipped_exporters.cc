@@ -3,6 +3,8 @@
 #include "nerivant/exporters/console/console_log_record_exporter.h"
 #include "nerivant/exporters/console/console_metric_exporter.h"
 #include "nerivant/exporters/console/console_span_exporter.h"
+#include "nerivant/exporters/nwp_file/nwp_file_exporter.h"
+#include "nerivant/exporters/prometheus/prometheus_exporter.h"
 
 namespace nerivant::inline v1::exporter
 {
@@ -12,5 +14,9 @@ void RegisterShippedExporters(sdk::configuration::Registry *registry)
   console::RegisterConsoleSpanExporterBuilder(registry);
   console::RegisterConsolePushMetricExporterBuilder(registry);
   console::RegisterConsoleLogRecordExporterBuilder(registry);
+  nwp_file::RegisterNwpFileSpanExporterBuilder(registry);
+  nwp_file::RegisterNwpFilePushMetricExporterBuilder(registry);
+  nwp_file::RegisterNwpFileLogRecordExporterBuilder(registry);
+  prometheus::RegisterPrometheusPullMetricExporterBuilder(registry);
 }
 }  // namespace nerivant::inline v1::exporter

@@ -14,6 +14,10 @@ TEST(ShippedExportersTest, FillsTheSlotsOfShippedExportersOnly)
   EXPECT_NE(registry.GetConsoleSpanBuilder(), nullptr);
   EXPECT_NE(registry.GetConsolePushMetricExporterBuilder(), nullptr);
   EXPECT_NE(registry.GetConsoleLogRecordBuilder(), nullptr);
+  EXPECT_NE(registry.GetPrometheusPullMetricExporterBuilder(), nullptr);
+  EXPECT_NE(registry.GetNwpFileSpanBuilder(), nullptr);
+  EXPECT_NE(registry.GetNwpFilePushMetricExporterBuilder(), nullptr);
+  EXPECT_NE(registry.GetNwpFileLogRecordBuilder(), nullptr);
   // Nothing but exporters.
   EXPECT_EQ(registry.GetTracerProviderBuilder(), nullptr);
   EXPECT_EQ(registry.GetBatchLogRecordProcessorBuilder(), nullptr);

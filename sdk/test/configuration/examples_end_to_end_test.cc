@@ -55,6 +55,7 @@ const std::map<std::string, Example> &Examples()
 {
   static const std::map<std::string, Example> examples = {
       {"minimal.yaml", {"", {}, {"console"}, {"console"}, {"console"}}},
+      {"prometheus.yaml", {"", {}, {}, {"prometheus"}, {}}},
       {"production.yaml",
        {"No builder for HostResourceDetector", {}, {"nwp_http"}, {"nwp_grpc"}, {"nwp_http"}}},
       {"composite_sampler.yaml", {"No builder for NwpGrpcSpanExporter", {}, {"nwp_grpc"}, {}, {}}},
@@ -79,12 +80,17 @@ std::unique_ptr<Configuration> Parse(const std::string &name)
 }
 
 // The default registry and every shipped exporter, with in-memory
-// exporters in the console slots to see what arrives there.
+// exporters in the console slots and a collecting reader in the Prometheus
+// one (which would otherwise serve on a port) to see what arrives there.
 std::shared_ptr<Registry> ShippedRegistry(Destinations *destinations)
 {
   std::shared_ptr<Registry> registry = RegistryFactory::Create();
   nerivant::exporter::RegisterShippedExporters(registry.get());
   testing::CollectExporters(registry.get(), destinations, {"console"});
+  registry->SetPrometheusPullMetricExporterBuilder(
+      std::make_unique<testing::stand_in::PullExporterBuilder<
+          PrometheusPullMetricExporterBuilder, PrometheusPullMetricExporterConfiguration>>(
+          destinations->MetricStore("prometheus")));
   return registry;
 }
 

@@ -72,7 +72,9 @@ struct Server;
 }  // namespace detail
 
 // Collects from its meter provider on every scrape of
-// http://host:port/metrics; nothing is collected between scrapes. Sums and
+// http://host:port/metrics; nothing is collected between scrapes. Each
+// family has HELP (the instrument's description, or its name when it has
+// none) and TYPE lines. Sums and
 // histograms are cumulative. Exponential histograms are served as classic
 // histograms whose bucket bounds are the exponential buckets' bounds.
 // Concurrent scrapes are served one collection at a time.
@@ -123,6 +125,7 @@ PrometheusExporterOptions MakePrometheusExporterOptions(
 
 // Fills the registry's Prometheus pull exporter slot: each entry gets a
 // started exporter; an address that cannot be bound fails the build with an
-// sdk::configuration::UnsupportedException naming host and port.
+// sdk::configuration::UnsupportedException naming host and port. In a dry
+// build the exporter is checked but never bound: it serves nothing.
 void RegisterPrometheusPullMetricExporterBuilder(sdk::configuration::Registry *registry);
 }  // namespace nerivant::inline v1::exporter::prometheus
