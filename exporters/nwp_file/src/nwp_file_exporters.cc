@@ -56,38 +56,6 @@ bool FinalFlush(OutputStream &output, std::atomic<bool> &shutdown)
   return !shutdown.exchange(true, std::memory_order_acq_rel);
 }
 
-const char *SpanKindName(nerivant::trace::SpanKind kind)
-{
-  switch (kind)
-  {
-    case nerivant::trace::SpanKind::kInternal:
-      return "internal";
-    case nerivant::trace::SpanKind::kServer:
-      return "server";
-    case nerivant::trace::SpanKind::kClient:
-      return "client";
-    case nerivant::trace::SpanKind::kProducer:
-      return "producer";
-    case nerivant::trace::SpanKind::kConsumer:
-      return "consumer";
-  }
-  return "unspecified";
-}
-
-const char *StatusName(nerivant::trace::StatusCode code)
-{
-  switch (code)
-  {
-    case nerivant::trace::StatusCode::kUnset:
-      return "unset";
-    case nerivant::trace::StatusCode::kOk:
-      return "ok";
-    case nerivant::trace::StatusCode::kError:
-      return "error";
-  }
-  return "unset";
-}
-
 // An id as hex; an invalid (all zero) id as "".
 template <class Id>
 std::string IdHex(const Id &id)
@@ -123,7 +91,7 @@ Json SpanJson(const sdk::trace::SpanData &span)
               {"trace_flags", context.trace_flags().flags()},
               {"trace_state", context.trace_state()->ToHeader()},
               {"name", span.GetName()},
-              {"kind", SpanKindName(span.GetSpanKind())},
+              {"kind", nerivant::trace::SpanKindName(span.GetSpanKind())},
               {"start_time_unix_nano", start},
               {"end_time_unix_nano", start + span.GetDuration().count()},
               {"attributes", detail::AttributesJson(span.GetAttributes())},
@@ -132,7 +100,7 @@ Json SpanJson(const sdk::trace::SpanData &span)
               {"dropped_events_count", span.GetDroppedEventsCount()},
               {"links", std::move(links)},
               {"dropped_links_count", span.GetDroppedLinksCount()},
-              {"status", Json{{"code", StatusName(span.GetStatus())},
+              {"status", Json{{"code", nerivant::trace::StatusCodeName(span.GetStatus())},
                               {"message", span.GetStatusDescription()}}}};
 }
 

@@ -148,6 +148,7 @@ OutputStream OutputStream::Open(const std::string &output_stream)
                                std::strerror(error));
   }
   std::lock_guard<std::mutex> lock(registry.mutex);
+  std::erase_if(registry.files, [](const auto &entry) { return entry.second.expired(); });
   auto &slot  = registry.files[{status.st_dev, status.st_ino}];
   auto output = slot.lock();
   if (output)

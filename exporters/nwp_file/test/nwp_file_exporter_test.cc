@@ -304,6 +304,21 @@ TEST_F(NwpFileTest, WritesEveryFieldOfALogRecord)
   EXPECT_EQ(lines[0], expected) << lines[0].dump(2);
 }
 
+// Text that is not UTF-8 (JSON cannot carry it) is written with the bad
+// bytes replaced, never thrown or dropped.
+TEST_F(NwpFileTest, InvalidUtf8IsReplaced)
+{
+  NwpFileLogRecordExporter exporter(OutputStream::Open(Uri("utf8.jsonl")));
+  std::unique_ptr<sdk::logs::Recordable> one[] = {exporter.MakeRecordable()};
+  one[0]->SetBody("ok \xff end");
+  ASSERT_EQ(exporter.Export(nostd::span<std::unique_ptr<sdk::logs::Recordable>>(one, 1)),
+            ExportResult::kSuccess);
+  const auto lines = Lines(Path("utf8.jsonl"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["resource_logs"][0]["scope_logs"][0]["log_records"][0]["body"],
+            "ok \xef\xbf\xbd end");
+}
+
 // Two signals on one file, through two names of it, from several threads:
 // every line whole; the file is appended to and made with mode 0640.
 TEST_F(NwpFileTest, SignalsSharingAFileNeverInterleaveLines)

@@ -352,8 +352,9 @@ std::vector<TextWriter::Label> LabelsOf(const sdk::common::AttributeMap &attribu
                                         const std::optional<ResourceLabelFilter> &filter)
 {
   std::vector<TextWriter::Label> labels;
-  for (const auto &[key, value] : attributes)
+  for (const auto &attribute : attributes)
   {
+    const std::string &key = attribute.first;
     if (filter)
     {
       const auto matches = [&key](const std::vector<std::string> &patterns)
@@ -368,7 +369,7 @@ std::vector<TextWriter::Label> LabelsOf(const sdk::common::AttributeMap &attribu
       }
     }
     labels.emplace_back();
-    SetLabel(labels.back(), key, AttributeText(value), strategy);
+    SetLabel(labels.back(), key, AttributeText(attribute.second), strategy);
   }
   SortByName(labels, labels.size());
   labels.resize(MergeSorted(labels, labels.size()));
