@@ -6,8 +6,8 @@
 // Increment/Observe.
 //
 // Ratios to report: each BM_Ours_* against its BM_Prometheus_* twin
-// (items_per_second, or time per collection), and the bytes_per_series
-// counters of the memory benchmarks.
+// (items_per_second, or time per collection or scrape), and the
+// bytes_per_series counters of the memory benchmarks.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -15,12 +15,14 @@
 #include <prometheus/family.h>
 #include <prometheus/histogram.h>
 #include <prometheus/registry.h>
+#include <prometheus/text_serializer.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "nerivant/exporters/prometheus/prometheus_exporter.h"
 #include "nerivant/metrics/meter.h"
 #include "nerivant/sdk/metrics/aggregation_config.h"
 #include "nerivant/sdk/metrics/meter_context.h"
@@ -274,4 +276,60 @@ void BM_Prometheus_Collect10000Series(benchmark::State &state)
   state.counters["points"]           = static_cast<double>(points);
 }
 BENCHMARK(BM_Prometheus_Collect10000Series)->Unit(benchmark::kMillisecond);
+
+// --- one scrape of 10,000 series ---------------------------------------------
+
+// The body a Prometheus scrape receives, without the HTTP around it: our
+// exporter collects from its provider and writes the text format;
+// prometheus-cpp collects its registry and runs its text serializer. Same
+// counter, same 10,000 label sets of three labels.
+void BM_Ours_Scrape10000Series(benchmark::State &state)
+{
+  nerivant::exporter::prometheus::PrometheusExporterOptions options;
+  options.target_info_enabled = false;  // prometheus-cpp has no resource
+  options.scope_info_enabled  = false;  // nor scopes
+  auto exporter = std::make_shared<nerivant::exporter::prometheus::PrometheusExporter>(options);
+  sdk::CardinalityLimits limits;
+  limits.counter = 2 * kManySeries;
+  exporter->SetCardinalityLimits(limits);
+  auto context = sdk::MeterContextFactory::Create();
+  context->AddMetricReader(exporter);
+  auto provider      = sdk::MeterProviderFactory::Create(std::move(context));
+  auto counter       = provider->GetMeter("bench", "1.0")->CreateUInt64Counter("many", "many");
+  const auto &routes = Routes();
+  for (int i = 0; i < kManySeries; ++i)
+  {
+    counter->Add(1, {{"method", "GET"}, {"route", routes[i]}, {"status", "200"}});
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state)
+  {
+    const auto body = exporter->Scrape();
+    bytes           = body ? body->size() : 0;
+    benchmark::DoNotOptimize(body);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_Ours_Scrape10000Series)->Unit(benchmark::kMillisecond);
+
+void BM_Prometheus_Scrape10000Series(benchmark::State &state)
+{
+  Prometheus prometheus;
+  auto &family =
+      prometheus::BuildCounter().Name("many_total").Help("many").Register(*prometheus.registry);
+  for (int i = 0; i < kManySeries; ++i)
+  {
+    family.Add(LabelsFor(Routes()[i])).Increment();
+  }
+  const prometheus::TextSerializer serializer;
+  std::size_t bytes = 0;
+  for (auto _ : state)
+  {
+    const std::string body = serializer.Serialize(prometheus.registry->Collect());
+    bytes                  = body.size();
+    benchmark::DoNotOptimize(body);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_Prometheus_Scrape10000Series)->Unit(benchmark::kMillisecond);
 }  // namespace

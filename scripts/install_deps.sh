@@ -14,6 +14,8 @@ packages=(
   protobuf-compiler libprotobuf-dev libcurl4-openssl-dev zlib1g-dev
   libcpp-httplib-dev pkg-config openssl
   libgrpc++-dev protobuf-compiler-grpc  # the gRPC transport and its services
+  # The Prometheus exporter's tests: promtool and a real Prometheus server.
+  prometheus
   # Benchmarks only: the references measured beside our code.
   libyaml-cpp-dev   # YAML parsing
   libspdlog-dev     # per-event cost of an asynchronous logger

@@ -15,38 +15,6 @@ namespace
 {
 using sdk::trace::SpanData;
 
-const char *KindName(nerivant::trace::SpanKind kind)
-{
-  switch (kind)
-  {
-    case nerivant::trace::SpanKind::kInternal:
-      return "internal";
-    case nerivant::trace::SpanKind::kServer:
-      return "server";
-    case nerivant::trace::SpanKind::kClient:
-      return "client";
-    case nerivant::trace::SpanKind::kProducer:
-      return "producer";
-    case nerivant::trace::SpanKind::kConsumer:
-      return "consumer";
-  }
-  return "unknown";
-}
-
-const char *StatusName(nerivant::trace::StatusCode code)
-{
-  switch (code)
-  {
-    case nerivant::trace::StatusCode::kUnset:
-      return "unset";
-    case nerivant::trace::StatusCode::kOk:
-      return "ok";
-    case nerivant::trace::StatusCode::kError:
-      return "error";
-  }
-  return "unknown";
-}
-
 void PrintDropped(std::ostream &out, const char *what, std::uint32_t count, const char *indent)
 {
   if (count > 0)
@@ -72,10 +40,10 @@ std::string Block(const SpanData &span)
     out << "  trace_state   : " << state->ToHeader() << '\n';
   }
   out << "  sampled       : " << (span.GetSpanContext().IsSampled() ? "true" : "false") << '\n';
-  out << "  kind          : " << KindName(span.GetSpanKind()) << '\n';
+  out << "  kind          : " << nerivant::trace::SpanKindName(span.GetSpanKind()) << '\n';
   out << "  start         : " << detail::Utc(span.GetStartTime()) << '\n';
   out << "  duration      : " << span.GetDuration().count() << " ns\n";
-  out << "  status        : " << StatusName(span.GetStatus());
+  out << "  status        : " << nerivant::trace::StatusCodeName(span.GetStatus());
   if (!span.GetStatusDescription().empty())
   {
     out << " \"" << span.GetStatusDescription() << '"';

@@ -12,6 +12,7 @@
 #include <iomanip>
 #include <iostream>
 #include <mutex>
+#include <iostream>
 #include <ostream>
 #include <streambuf>
 #include <string>

@@ -5,6 +5,8 @@
 #include "nerivant/exporters/console/console_span_exporter.h"
 #include "nerivant/exporters/nwp_grpc/nwp_grpc_exporters.h"
 #include "nerivant/exporters/nwp_http/nwp_http_exporters.h"
+#include "nerivant/exporters/nwp_file/nwp_file_exporter.h"
+#include "nerivant/exporters/prometheus/prometheus_exporter.h"
 
 namespace nerivant::inline v1::exporter
 {
@@ -16,5 +18,9 @@ void RegisterShippedExporters(sdk::configuration::Registry *registry)
   console::RegisterConsoleLogRecordExporterBuilder(registry);
   exporters::nwp::RegisterNwpHttpExporterBuilders(registry);
   exporters::nwp::RegisterNwpGrpcExporterBuilders(registry);
+  nwp_file::RegisterNwpFileSpanExporterBuilder(registry);
+  nwp_file::RegisterNwpFilePushMetricExporterBuilder(registry);
+  nwp_file::RegisterNwpFileLogRecordExporterBuilder(registry);
+  prometheus::RegisterPrometheusPullMetricExporterBuilder(registry);
 }
 }  // namespace nerivant::inline v1::exporter

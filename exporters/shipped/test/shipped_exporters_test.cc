@@ -20,6 +20,10 @@ TEST(ShippedExportersTest, FillsTheSlotsOfShippedExportersOnly)
   EXPECT_NE(registry.GetNwpGrpcSpanBuilder(), nullptr);
   EXPECT_NE(registry.GetNwpGrpcPushMetricExporterBuilder(), nullptr);
   EXPECT_NE(registry.GetNwpGrpcLogRecordBuilder(), nullptr);
+  EXPECT_NE(registry.GetPrometheusPullMetricExporterBuilder(), nullptr);
+  EXPECT_NE(registry.GetNwpFileSpanBuilder(), nullptr);
+  EXPECT_NE(registry.GetNwpFilePushMetricExporterBuilder(), nullptr);
+  EXPECT_NE(registry.GetNwpFileLogRecordBuilder(), nullptr);
   // Nothing but exporters.
   EXPECT_EQ(registry.GetTracerProviderBuilder(), nullptr);
   EXPECT_EQ(registry.GetBatchLogRecordProcessorBuilder(), nullptr);

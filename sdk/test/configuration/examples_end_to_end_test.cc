@@ -56,6 +56,7 @@ const std::map<std::string, Example> &Examples()
 {
   static const std::map<std::string, Example> examples = {
       {"minimal.yaml", {"", {}, {"console"}, {"console"}, {"console"}}},
+      {"prometheus.yaml", {"", {}, {}, {"prometheus"}, {}}},
       {"production.yaml",
        {"Cannot read tls ca_file: /etc/nerivant/tls/ca.pem (No such file or directory)",
         {},
@@ -84,13 +85,18 @@ std::unique_ptr<Configuration> Parse(const std::string &name)
 }
 
 // The default registry and every shipped exporter, with in-memory
-// exporters in the console slots to see what arrives there.
+// exporters in the console slots and a collecting reader in the Prometheus
+// one (which would otherwise serve on a port) to see what arrives there.
 std::shared_ptr<Registry> ShippedRegistry(Destinations *destinations)
 {
   std::shared_ptr<Registry> registry = RegistryFactory::Create();
   nerivant::exporter::RegisterShippedExporters(registry.get());
   RegisterDefaultResourceDetectorBuilders(registry.get());
   testing::CollectExporters(registry.get(), destinations, {"console"});
+  registry->SetPrometheusPullMetricExporterBuilder(
+      std::make_unique<testing::stand_in::PullExporterBuilder<
+          PrometheusPullMetricExporterBuilder, PrometheusPullMetricExporterConfiguration>>(
+          destinations->MetricStore("prometheus")));
   return registry;
 }
 

@@ -12,4 +12,19 @@ enum class StatusCode : uint8_t
   kOk,
   kError,
 };
+
+// The code's name in lower case: "unset", "ok" or "error".
+constexpr const char *StatusCodeName(StatusCode code) noexcept
+{
+  switch (code)
+  {
+    case StatusCode::kUnset:
+      return "unset";
+    case StatusCode::kOk:
+      return "ok";
+    case StatusCode::kError:
+      return "error";
+  }
+  return "unknown";
+}
 }  // namespace nerivant::inline v1::trace
