@@ -12,7 +12,6 @@
 #include <iomanip>
 #include <iostream>
 #include <mutex>
-#include <iostream>
 #include <ostream>
 #include <streambuf>
 #include <string>

@@ -25,7 +25,7 @@ using Scope       = sdk::instrumentationscope::InstrumentationScope;
 class FixedProducer final : public metrics::MetricProducer
 {
 public:
-  Result Produce() noexcept override { return Result{data, Status::kSuccess}; }
+  Result Produce() noexcept override { return Result{data, Status::kSuccess, nullptr}; }
   metrics::ResourceMetrics data;
 };
 

@@ -3,9 +3,9 @@
 #include "nerivant/exporters/console/console_log_record_exporter.h"
 #include "nerivant/exporters/console/console_metric_exporter.h"
 #include "nerivant/exporters/console/console_span_exporter.h"
+#include "nerivant/exporters/nwp_file/nwp_file_exporter.h"
 #include "nerivant/exporters/nwp_grpc/nwp_grpc_exporters.h"
 #include "nerivant/exporters/nwp_http/nwp_http_exporters.h"
-#include "nerivant/exporters/nwp_file/nwp_file_exporter.h"
 #include "nerivant/exporters/prometheus/prometheus_exporter.h"
 
 namespace nerivant::inline v1::exporter

@@ -72,8 +72,9 @@ TEST_F(ConfigureFromFileTest, FailuresAreNullWithOneErrorLineAndInstallNothing)
       {"", "Failed to open yaml file"},
       {"file_format: \"9.0\"\n", "Unsupported file_format, major = 9"},
       {"file_format: \"1.1\"\ntracer_provider:\n"
-       "  processors: [{simple: {exporter: {nwp_grpc: {endpoint: \"http://h:4317\"}}}}]\n",
-       "builder failed with exception: No builder for NwpGrpcSpanExporter"},
+       "  processors: [{simple: {exporter: {nwp_grpc: {endpoint: \"http://h:4317\", "
+       "compression: zstd}}}}]\n",
+       "builder failed with exception: Unsupported nwp compression (use gzip or none): zstd"},
   };
   for (const auto &c : cases)
   {

@@ -63,7 +63,7 @@ const std::map<std::string, Example> &Examples()
         {"nwp_http"},
         {"nwp_grpc"},
         {"nwp_http"}}},
-      {"composite_sampler.yaml", {"No builder for NwpGrpcSpanExporter", {}, {"nwp_grpc"}, {}, {}}},
+      {"composite_sampler.yaml", {"", {}, {"nwp_grpc"}, {}, {}}},
       {"every_key.yaml",
        {"CreateExtensionResourceDetector() no builder for example_detector",
         {"example_detector", "example_span_exporter", "example_span_processor",
@@ -84,12 +84,14 @@ std::unique_ptr<Configuration> Parse(const std::string &name)
   return YamlConfigurationParser::ParseFile(std::string(NERIVANT_EXAMPLES_DIR) + "/" + name);
 }
 
-// The default registry and every shipped exporter, with in-memory
+// The default registry, every shipped exporter and detector, with in-memory
 // exporters in the console slots and a collecting reader in the Prometheus
 // one (which would otherwise serve on a port) to see what arrives there.
+// Dry, so that the network exporters check their settings and send nothing.
 std::shared_ptr<Registry> ShippedRegistry(Destinations *destinations)
 {
   std::shared_ptr<Registry> registry = RegistryFactory::Create();
+  registry->SetBuildMode(BuildMode::kDry);
   nerivant::exporter::RegisterShippedExporters(registry.get());
   RegisterDefaultResourceDetectorBuilders(registry.get());
   testing::CollectExporters(registry.get(), destinations, {"console"});
@@ -229,7 +231,13 @@ TEST_F(ExamplesEndToEndTest, EveryExampleFile)
       if (example.missing.empty())
       {
         ASSERT_NE(sdk, nullptr);
-        CheckTelemetry(*sdk, destinations, example);
+        // Telemetry is seen where it reaches a collecting destination.
+        const auto collected = [](const Names &names)
+        { return names.empty() || names == Names{"console"} || names == Names{"prometheus"}; };
+        if (collected(example.spans) && collected(example.metrics) && collected(example.logs))
+        {
+          CheckTelemetry(*sdk, destinations, example);
+        }
       }
       else
       {
@@ -240,7 +248,7 @@ TEST_F(ExamplesEndToEndTest, EveryExampleFile)
       }
     }
 
-    // With stand-ins for what does not ship yet.
+    // With in-memory exporters in every slot and stand-ins for extensions.
     LogCapture log(LogCapture::LogLevel::Error);
     Destinations destinations;
     auto registry = ShippedRegistry(&destinations);

@@ -189,7 +189,7 @@ TEST_F(NrvtConfigPrintTest, ExamplesReadBackTheSameInBothFormatsAndLoseNothing)
     // Read back, it is the same configuration: printing it again changes nothing.
     EXPECT_EQ(RunTool("print --show-secrets " + printed).out, yaml.out);
     // Every key printed is one the parser reads, in the file's format...
-    const auto validate = RunTool("validate " + printed);
+    const auto validate = RunTool("validate --no-build " + printed);
     EXPECT_EQ(validate.exit_code, 0);
     EXPECT_EQ(validate.err, "");
     // ...and all that the example says is still said.

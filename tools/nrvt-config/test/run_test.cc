@@ -144,17 +144,18 @@ TEST_F(NrvtConfigRunTest, SigtermStopsCleanlyWithNothingLost)
 
 TEST_F(NrvtConfigRunTest, BuildFailureIsOnePlacedLine)
 {
-  const std::string file =
-      scratch.Write("run.yaml", kHeader +
-                                    "tracer_provider:\n"
-                                    "  processors:\n"
-                                    "    - simple: {exporter: {console: }}\n"
-                                    "    - batch:\n"
-                                    "        exporter:\n"
-                                    "          nwp_grpc: {endpoint: \"http://localhost:4317\"}\n");
+  const std::string file = scratch.Write(
+      "run.yaml", kHeader +
+                      "tracer_provider:\n"
+                      "  processors:\n"
+                      "    - simple: {exporter: {console: }}\n"
+                      "    - batch:\n"
+                      "        exporter:\n"
+                      "          my_exporter: {endpoint: \"http://localhost:4317\"}\n");
   const ToolRun run = RunTool("run --duration 5 " + file);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err, file + ":7:21: error: No builder for NwpGrpcSpanExporter\n");
+  EXPECT_EQ(run.err,
+            file + ":7:24: error: CreateExtensionSpanExporter() no builder for my_exporter\n");
   EXPECT_EQ(run.out, "");
 
   const ToolRun validate = RunTool("validate " + file);
@@ -180,8 +181,8 @@ TEST_F(NrvtConfigRunTest, MissingBuildersArePlacedInTheFile)
                  "    - periodic:\n        exporter: {my_push: {a: 1}}\n",
        ":6:29: error: No builder for ExtensionPushMetricExporter my_push\n"},
       {kHeader + "logger_provider:\n  processors:\n"
-                 "    - batch: {exporter: {nwp_http: {endpoint: \"http://h:4318\"}}}\n",
-       ":4:36: error: No http builder for NwpLogRecordExporter\n"},
+                 "    - batch: {exporter: {my_logs: {endpoint: \"http://h:4318\"}}}\n",
+       ":4:35: error: CreateExtensionLogRecordExporter() no builder for my_logs\n"},
       {kHeader + "tracer_provider:\n  processors: [{simple: {exporter: {console: }}}]\n"
                  "  sampler:\n    parent_based:\n      root:\n        my_sampler: {}\n",
        ":7:21: error: CreateExtensionSampler() no builder for my_sampler\n"},
@@ -191,8 +192,8 @@ TEST_F(NrvtConfigRunTest, MissingBuildersArePlacedInTheFile)
       {kHeader + "propagator:\n  composite_list: \"tracecontext,xray\"\n",
        ":3:19: warning: 'xray' is not a standard propagator\n"
        ":3:19: error: CreateTextMapPropagator() no builder for xray\n"},
-      {kHeader + "resource:\n  detection/development:\n    detectors:\n      - host:\n",
-       ":5:14: error: No builder for HostResourceDetector\n"},
+      {kHeader + "resource:\n  detection/development:\n    detectors:\n      - my_detector:\n",
+       ":5:21: error: CreateExtensionResourceDetector() no builder for my_detector\n"},
   };
   for (const auto &c : cases)
   {
@@ -215,11 +216,14 @@ TEST_F(NrvtConfigRunTest, ValidateBuildsDryWithoutOutput)
   EXPECT_EQ(run.err, "");
 }
 
-// Every example either runs, or names the component that does not ship at
-// its place in the file.
+// Every example either runs (and says so when its collector cannot be
+// reached), or names the component it cannot build at its place in the file
+// (the extensions of the every-key example) or the setting that stops it
+// (the production example's TLS files on this machine).
 TEST_F(NrvtConfigRunTest, EveryExampleRunsOrSaysWhatIsMissing)
 {
-  static const std::regex kMissing(R"([^:]+:\d+:\d+: error: No builder for [A-Za-z]+\n)");
+  static const std::regex kMissing(
+      R"([^:]+(:\d+:\d+)?: error: (Create[A-Za-z]+\(\) no builder for [a-z_]+|Cannot read tls [a-z_]+: .*)\n)");
   for (const auto &entry : std::filesystem::directory_iterator(NERIVANT_EXAMPLES_DIR))
   {
     const std::string path = entry.path().string();
@@ -230,6 +234,14 @@ TEST_F(NrvtConfigRunTest, EveryExampleRunsOrSaysWhatIsMissing)
     const ToolRun run = RunTool("run --duration 0.3 " + path);
     if (run.exit_code == 0)
     {
+      EXPECT_TRUE(ReadSummary(run.err).found) << run.err;
+      EXPECT_EQ(RunTool("validate " + path).exit_code, 0);
+    }
+    else if (run.err.ends_with("telemetry may be lost\n"))
+    {
+      // It ran, but its collector is not here: what could not be sent is
+      // reported and the exit status says so; validation is clean.
+      EXPECT_EQ(run.exit_code, 1);
       EXPECT_TRUE(ReadSummary(run.err).found) << run.err;
       EXPECT_EQ(RunTool("validate " + path).exit_code, 0);
     }
