@@ -23,7 +23,7 @@ list_sources() {
   if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
     git -C "$root" ls-files -- '*.cc' '*.h'
   else
-    (cd "$root" && find api sdk tools bench fuzz examples -name '*.cc' -o -name '*.h')
+    (cd "$root" && find api sdk exporters tools bench fuzz examples -name '*.cc' -o -name '*.h')
   fi
 }
 # Compares the formatted text with the file: --dry-run of clang-format 14
