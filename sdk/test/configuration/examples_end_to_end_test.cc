@@ -24,8 +24,6 @@
 #include "nerivant/sdk/configuration/configured_sdk.h"
 #include "nerivant/sdk/configuration/registry_factory.h"
 #include "nerivant/sdk/configuration/resource_detector_builders.h"
-#include "nerivant/sdk/configuration/view_configuration.h"
-#include "nerivant/sdk/configuration/view_selector_configuration.h"
 #include "nerivant/sdk/configuration/yaml_configuration_parser.h"
 #include "nerivant/trace/provider.h"
 #include "stand_in_builders.h"
@@ -254,18 +252,6 @@ TEST_F(ExamplesEndToEndTest, EveryExampleFile)
     auto registry = ShippedRegistry(&destinations);
     testing::CollectEveryExporter(registry.get(), &destinations);
     testing::RegisterStandIns(registry.get(), &destinations, example.extensions);
-    if (file == "every_key.yaml")
-    {
-      // Its views name every instrument type; a view of synchronous gauges
-      // cannot be built. Without it the file builds.
-      EXPECT_EQ(ConfiguredSdk::Create(registry, model), nullptr);
-      EXPECT_EQ(log.Lines(LogCapture::LogLevel::Error).back(),
-                "[Configured Sdk] builder failed with exception: Runtime does not support "
-                "instrument_type: gauge with ABI version 1");
-      auto &views = model->meter_provider->views;
-      std::erase_if(views, [](const auto &view)
-                    { return view->selector->instrument_type == InstrumentType::gauge; });
-    }
     auto sdk = ConfiguredSdk::Create(registry, model);
     ASSERT_NE(sdk, nullptr) << (log.Lines().empty() ? "" : log.Lines().back());
     CheckTelemetry(*sdk, destinations, example);
