@@ -33,7 +33,7 @@ head -n 40 "$scratch/run.out"
 echo "... ($(wc -l <"$scratch/run.out") lines in all)"
 
 prometheus_example="$root/examples/prometheus.yaml"
-if [ ! -f "$prometheus_example" ]; then  # a trimmed checkout
+if [ ! -f "$prometheus_example" ]; then
   echo "=== skipped: $prometheus_example is not there yet"
   exit 0
 fi
