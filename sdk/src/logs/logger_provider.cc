@@ -1,9 +1,9 @@
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "nerivant/logs/noop_logger.h"
+#include "nerivant/sdk/instrumentationscope/scope_cache.h"
 #include "nerivant/sdk/logs/logger_provider_factory.h"
 #include "sdk_logger.h"
 
@@ -31,20 +31,10 @@ public:
   {
     try
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (const auto &logger : loggers_)
-      {
-        if (logger->scope().equal(name, version, schema_url, attributes))
-        {
-          return logger;
-        }
-      }
-      auto scope = sdk::instrumentationscope::InstrumentationScope::Create(
-          name, version, schema_url,
-          attributes != nullptr ? sdk::common::AttributeMap(*attributes)
-                                : sdk::common::AttributeMap());
-      loggers_.push_back(std::make_shared<detail::SdkLogger>(context_, std::move(scope)));
-      return loggers_.back();
+      return loggers_.GetOrCreate(
+          name, version, schema_url, attributes,
+          [this](std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope)
+          { return std::make_shared<detail::SdkLogger>(context_, std::move(scope)); });
     }
     catch (...)  // out of memory: a logger that records nothing
     {
@@ -57,8 +47,7 @@ public:
 
 private:
   std::shared_ptr<detail::LoggerContext> context_;
-  std::mutex mutex_;  // guards loggers_; GetLogger is not on the record path
-  std::vector<std::shared_ptr<detail::SdkLogger>> loggers_;
+  sdk::instrumentationscope::ScopeCache<detail::SdkLogger> loggers_;
 };
 }  // namespace
 

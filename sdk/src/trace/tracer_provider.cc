@@ -1,8 +1,8 @@
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "nerivant/sdk/instrumentationscope/scope_cache.h"
 #include "nerivant/sdk/trace/tracer_provider_factory.h"
 #include "nerivant/trace/noop_tracer.h"
 #include "sdk_tracer.h"
@@ -29,20 +29,10 @@ public:
   {
     try
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (const auto &tracer : tracers_)
-      {
-        if (tracer->scope().equal(name, version, schema_url, attributes))
-        {
-          return tracer;
-        }
-      }
-      auto scope = sdk::instrumentationscope::InstrumentationScope::Create(
-          name, version, schema_url,
-          attributes != nullptr ? sdk::common::AttributeMap(*attributes)
-                                : sdk::common::AttributeMap());
-      tracers_.push_back(std::make_shared<detail::SdkTracer>(context_, std::move(scope)));
-      return tracers_.back();
+      return tracers_.GetOrCreate(
+          name, version, schema_url, attributes,
+          [this](std::unique_ptr<sdk::instrumentationscope::InstrumentationScope> scope)
+          { return std::make_shared<detail::SdkTracer>(context_, std::move(scope)); });
     }
     catch (...)  // out of memory: a tracer that records nothing
     {
@@ -55,8 +45,7 @@ public:
 
 private:
   std::shared_ptr<TracerContext> context_;
-  std::mutex mutex_;  // guards tracers_; GetTracer is not on the span path
-  std::vector<std::shared_ptr<detail::SdkTracer>> tracers_;
+  sdk::instrumentationscope::ScopeCache<detail::SdkTracer> tracers_;
 };
 }  // namespace
 
