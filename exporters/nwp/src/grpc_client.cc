@@ -391,7 +391,8 @@ TransportStats GrpcMessageTransport::GetStats() const noexcept
 std::unique_ptr<MessageTransport> MakeGrpcMessageTransport(
     ClientOptions options,
     const sdk::configuration::GrpcTlsConfiguration *tls,
-    NwpService service)
+    NwpService service,
+    bool dry)
 {
   const bool insecure = tls != nullptr && tls->insecure;
   if (HasTlsFiles(tls))
@@ -405,6 +406,13 @@ std::unique_ptr<MessageTransport> MakeGrpcMessageTransport(
       NRVT_LOG_WARN(kLogPrefix << "tls files not read for the plaintext endpoint "
                                << RedactEndpoint(options.endpoint));
     }
+  }
+  if (dry)
+  {
+    // What the constructor checks before it makes the channel.
+    ParseGrpcEndpoint(options.endpoint, insecure);
+    MetadataOf(options.headers);
+    return nullptr;
   }
   return std::make_unique<GrpcMessageTransport>(std::move(options), insecure, service);
 }

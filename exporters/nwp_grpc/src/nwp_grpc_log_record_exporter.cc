@@ -29,9 +29,9 @@ std::unique_ptr<NwpLogRecordExporter> NwpGrpcLogRecordExporterFactory::Create(
     const sdk::configuration::NwpGrpcLogRecordExporterConfiguration &model,
     sdk::configuration::BuildMode mode)
 {
+  const bool dry = mode == sdk::configuration::BuildMode::kDry;
   return std::make_unique<NwpLogRecordExporter>(
-      ForBuild(MakeGrpcMessageTransport(model, NwpService::kLogs),
-               mode == sdk::configuration::BuildMode::kDry));
+      ForBuild(MakeGrpcMessageTransport(model, NwpService::kLogs, dry), dry));
 }
 
 std::unique_ptr<NwpLogRecordExporter> NwpGrpcLogRecordExporterFactory::Create(ClientOptions options,

@@ -30,9 +30,9 @@ std::unique_ptr<NwpMetricExporter> NwpGrpcMetricExporterFactory::Create(
     const sdk::configuration::NwpGrpcPushMetricExporterConfiguration &model,
     sdk::configuration::BuildMode mode)
 {
+  const bool dry = mode == sdk::configuration::BuildMode::kDry;
   return std::make_unique<NwpMetricExporter>(
-      ForBuild(MakeGrpcMessageTransport(model, NwpService::kMetrics),
-               mode == sdk::configuration::BuildMode::kDry),
+      ForBuild(MakeGrpcMessageTransport(model, NwpService::kMetrics, dry), dry),
       sdk::configuration::MetricsBuilderUtils::CreateExporterPreferences(
           model.temporality_preference, model.default_histogram_aggregation));
 }

@@ -29,9 +29,9 @@ std::unique_ptr<NwpSpanExporter> NwpGrpcSpanExporterFactory::Create(
     const sdk::configuration::NwpGrpcSpanExporterConfiguration &model,
     sdk::configuration::BuildMode mode)
 {
+  const bool dry = mode == sdk::configuration::BuildMode::kDry;
   return std::make_unique<NwpSpanExporter>(
-      ForBuild(MakeGrpcMessageTransport(model, NwpService::kTrace),
-               mode == sdk::configuration::BuildMode::kDry));
+      ForBuild(MakeGrpcMessageTransport(model, NwpService::kTrace, dry), dry));
 }
 
 std::unique_ptr<NwpSpanExporter> NwpGrpcSpanExporterFactory::Create(ClientOptions options,

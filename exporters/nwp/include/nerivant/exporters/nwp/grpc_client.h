@@ -87,20 +87,25 @@ private:
 // null) only when the endpoint uses TLS: a plaintext endpoint ignores them
 // with a Warning line and never fails on them. Throws
 // sdk::configuration::UnsupportedException as ReadTlsCredentials and the
-// GrpcMessageTransport constructor do.
+// GrpcMessageTransport constructor do. With `dry`, every setting is checked
+// the same way but no channel is made (gRPC starts no thread) and the
+// result is null, for a dry build's ForBuild.
 // REQUIRES: `options.tls` empty (MakeClientOptionsWithoutTls).
 std::unique_ptr<MessageTransport> MakeGrpcMessageTransport(
     ClientOptions options,
     const sdk::configuration::GrpcTlsConfiguration *tls,
-    NwpService service);
+    NwpService service,
+    bool dry = false);
 
 // The transport of any nwp gRPC exporter record (spans, metrics, logs).
 template <class NwpGrpcExporterConfiguration>
 std::unique_ptr<MessageTransport> MakeGrpcMessageTransport(
     const NwpGrpcExporterConfiguration &model,
-    NwpService service)
+    NwpService service,
+    bool dry = false)
 {
-  return MakeGrpcMessageTransport(MakeClientOptionsWithoutTls(model), model.tls.get(), service);
+  return MakeGrpcMessageTransport(MakeClientOptionsWithoutTls(model), model.tls.get(), service,
+                                  dry);
 }
 
 namespace detail
