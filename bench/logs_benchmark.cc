@@ -154,8 +154,8 @@ void BM_LoggerEnabledBelowMinimumSeverity(benchmark::State &state)
 BENCHMARK(BM_LoggerEnabledBelowMinimumSeverity)->Apply(OneAndTwoThreads);
 
 // Building the SDK a file describes, against reading the file: the stand-in
-// builders take the place of the components that do not ship yet (resource
-// detectors, nwp exporters).
+// builders take the place of the resource detectors and the nwp exporters,
+// so that nothing reads the system or connects.
 void BM_ParseProductionExample(benchmark::State &state)
 {
   const std::string &text = nerivant::bench::ExampleFile("production.yaml");

@@ -2,10 +2,11 @@
 
 // Builders that let any configuration be built in a test, a benchmark or a
 // fuzzer: in-memory exporters in every exporter slot of the three signals,
-// each with a store of its own, and stand-ins for what does not ship yet
-// (resource detectors, the jaeger remote sampler, Prometheus, extension
-// components). Header-only, so that targets built without the tests can use
-// it too.
+// each with a store of its own, and stand-ins for what a test should not
+// run for real or what no shipped builder makes (resource detectors with
+// fixed answers, the jaeger remote sampler, Prometheus without a port,
+// extension components). Header-only, so that targets built without the
+// tests can use it too.
 
 #include <map>
 #include <memory>
@@ -257,7 +258,8 @@ private:
 };
 }  // namespace stand_in
 
-// Stand-ins for what does not ship yet, so that a file naming it builds:
+// Stand-ins for what a test should not run for real, so that a file naming
+// it builds with fixed results:
 // the four resource detectors (each finding "stand_in.detector" = its
 // name), the jaeger remote sampler (its initial sampler), the Prometheus
 // exporter (scraped into the "prometheus" store at every flush), and each
