@@ -47,10 +47,12 @@ TEST(NrvtConfigRunProductionTest, EverySignalReachesItsCollector)
   nwp::TestGrpcReceiver grpc(
       nwp::TestGrpcReceiver::Tls{certificates.server_cert(), certificates.server_key(), ""});
 
+  // The gRPC endpoint by address: gRPC's DNS resolver (c-ares) leaks a few
+  // bytes per process, which the AddressSanitizer run would report.
   const std::string environment =
       "NRVT_TLS_DIR=" + certificates.directory() +
       " COLLECTOR_ENDPOINT=https://localhost:" + std::to_string(http.port()) +
-      " COLLECTOR_GRPC_ENDPOINT=https://localhost:" + std::to_string(grpc.port()) +
+      " COLLECTOR_GRPC_ENDPOINT=https://127.0.0.1:" + std::to_string(grpc.port()) +
       " COLLECTOR_API_KEY=k3y SERVICE_NAME=shop TRACE_SAMPLE_RATIO=1";
   const std::string file = std::string(NERIVANT_EXAMPLES_DIR) + "/production.yaml";
   const ToolRun run      = RunTool("run --duration 1 --rate 20 " + file, environment);
