@@ -34,7 +34,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DNERIVANT_BUILD_FUZZERS=ON -DNERIVANT_SANITIZE=ON \
   -DNERIVANT_BUILD_TESTS=OFF -DNERIVANT_BUILD_TOOLS=OFF -DNERIVANT_BUILD_BENCHMARKS=OFF
 echo "=== $dir: build"
-cmake --build "$dir" -j "$jobs"
+# Only the fuzzers and what they link: the tree is rebuilt by every CI run.
+cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 
 # Leaks count as findings; UB is fatal (the build also says so).
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
