@@ -185,12 +185,13 @@ class ObservableInstrumentImpl final : public nerivant::metrics::ObservableInstr
 public:
   using Callback = nerivant::metrics::ObservableCallbackPtr;
 
-  ObservableInstrumentImpl(const InstrumentDescriptor &instrument, std::vector<StreamSpec> specs)
+  ObservableInstrumentImpl(const InstrumentDescriptor &instrument,
+                           std::vector<StreamDefinition> definitions)
       : instrument_(instrument)
   {
-    for (StreamSpec &spec : specs)
+    for (StreamDefinition &definition : definitions)
     {
-      streams_.push_back(std::make_unique<ObservableStream<T>>(std::move(spec)));
+      streams_.push_back(std::make_unique<ObservableStream<T>>(std::move(definition)));
     }
   }
 

@@ -66,7 +66,8 @@ nostd::unique_ptr<Api> Meter::MakeSync(nostd::string_view name,
     }
     WarnOfNameConflicts(descriptor);
     auto state = std::make_shared<SyncInstrumentState>(
-        descriptor, StreamSpec::For(context->GetViewRegistry(), descriptor, *scope_), recording_);
+        descriptor, StreamDefinition::For(context->GetViewRegistry(), descriptor, *scope_),
+        recording_);
     state->AddReaders(context->ReaderRefs(), Clock::now());
     sync_.push_back(state);
     return std::make_unique<Impl<T>>(std::move(state));
@@ -109,7 +110,7 @@ nostd::shared_ptr<nerivant::metrics::ObservableInstrument> Meter::MakeObservable
     }
     WarnOfNameConflicts(descriptor);
     auto instrument = std::make_shared<ObservableInstrumentImpl<T>>(
-        descriptor, StreamSpec::For(context->GetViewRegistry(), descriptor, *scope_));
+        descriptor, StreamDefinition::For(context->GetViewRegistry(), descriptor, *scope_));
     observables_.push_back(instrument);
     return instrument;
   }

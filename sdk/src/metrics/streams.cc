@@ -6,55 +6,55 @@
 
 namespace nerivant::inline v1::sdk::metrics::detail
 {
-std::vector<StreamSpec> StreamSpec::For(
+std::vector<StreamDefinition> StreamDefinition::For(
     const ViewRegistry &views,
     const InstrumentDescriptor &instrument,
     const sdk::instrumentationscope::InstrumentationScope &scope)
 {
-  std::vector<StreamSpec> specs;
+  std::vector<StreamDefinition> definitions;
   const auto spec_of = [&instrument](const View *view)
   {
-    StreamSpec spec;
-    spec.stream     = instrument;
-    spec.kind       = instrument.type;
-    spec.value_type = instrument.value_type;
+    StreamDefinition definition;
+    definition.stream     = instrument;
+    definition.kind       = instrument.type;
+    definition.value_type = instrument.value_type;
     if (view != nullptr)
     {
       if (!view->GetName().empty())
       {
-        spec.stream.name = view->GetName();
+        definition.stream.name = view->GetName();
       }
       if (!view->GetDescription().empty())
       {
-        spec.stream.description = view->GetDescription();
+        definition.stream.description = view->GetDescription();
       }
-      spec.aggregation_type     = view->GetAggregationType();
-      spec.aggregation_config   = view->GetAggregationConfig();
-      spec.attributes_processor = view->GetAttributesProcessor();
+      definition.aggregation_type     = view->GetAggregationType();
+      definition.aggregation_config   = view->GetAggregationConfig();
+      definition.attributes_processor = view->GetAttributesProcessor();
     }
-    return spec;
+    return definition;
   };
   views.FindViews(instrument, scope,
                   [&](const View &view)
                   {
-                    specs.push_back(spec_of(&view));
+                    definitions.push_back(spec_of(&view));
                     return true;
                   });
-  if (specs.empty())
+  if (definitions.empty())
   {
-    specs.push_back(spec_of(nullptr));
+    definitions.push_back(spec_of(nullptr));
   }
-  return specs;
+  return definitions;
 }
 
-ResolvedAggregation StreamSpec::ResolveFor(const MetricReader &reader) const
+ResolvedAggregation StreamDefinition::ResolveFor(const MetricReader &reader) const
 {
   return ResolveAggregation(aggregation_type, aggregation_config.get(), kind,
                             reader.GetDefaultAggregationType(kind));
 }
 
-std::size_t StreamSpec::LimitFor(const MetricReader &reader,
-                                 const ResolvedAggregation &resolved) const
+std::size_t StreamDefinition::LimitFor(const MetricReader &reader,
+                                       const ResolvedAggregation &resolved) const
 {
   if (resolved.view_limit != 0)
   {
@@ -66,13 +66,13 @@ std::size_t StreamSpec::LimitFor(const MetricReader &reader,
 
 StreamBase::ForReader StreamBase::Resolve(const MetricReader &reader)
 {
-  ForReader wanted{spec_.ResolveFor(reader), 0};
-  wanted.limit = spec_.LimitFor(reader, wanted.resolved);
+  ForReader wanted{definition_.ResolveFor(reader), 0};
+  wanted.limit = definition_.LimitFor(reader, wanted.resolved);
   if (wanted.resolved.boundaries_corrected &&
       !boundaries_reported_.exchange(true, std::memory_order_relaxed))
   {
     NRVT_LOG_WARN("[Metrics] histogram boundaries of stream "
-                  << spec_.stream.name
+                  << definition_.stream.name
                   << " were not strictly increasing or held NaN; sorted, with duplicates "
                      "and NaN removed");
   }
@@ -125,12 +125,12 @@ bool SyncStream::AddReaders(const std::vector<ReaderRef> &readers, TimePoint now
     {
       storage_limit = std::max(storage_limit, entry.second);
     }
-    auto storage  = WithAggregator(join.resolved, spec_.kind, spec_.value_type,
+    auto storage  = WithAggregator(join.resolved, definition_.kind, definition_.value_type,
                                    [&](auto aggregator) -> std::unique_ptr<SyncStorageBase>
                                    {
                                     return std::make_unique<SyncStorage<decltype(aggregator)>>(
-                                        spec_.stream, std::move(aggregator), storage_limit,
-                                        spec_.attributes_processor);
+                                        definition_.stream, std::move(aggregator), storage_limit,
+                                        definition_.attributes_processor);
                                   });
     added_storage = added_storage || storage != nullptr;
     Group group{join.resolved, std::move(storage), {}};
@@ -184,13 +184,13 @@ void SyncStream::AppendStorages(std::vector<SyncStorageBase *> &storages) const
 }
 
 SyncInstrumentState::SyncInstrumentState(const InstrumentDescriptor &instrument,
-                                         std::vector<StreamSpec> specs,
+                                         std::vector<StreamDefinition> definitions,
                                          std::shared_ptr<const std::atomic<bool>> recording)
     : instrument_(instrument), recording_(std::move(recording))
 {
-  for (StreamSpec &spec : specs)
+  for (StreamDefinition &definition : definitions)
   {
-    streams_.push_back(std::make_unique<SyncStream>(std::move(spec)));
+    streams_.push_back(std::make_unique<SyncStream>(std::move(definition)));
   }
   PublishTargets();
 }

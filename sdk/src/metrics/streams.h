@@ -29,7 +29,7 @@ struct ReaderRef
 
 // What a view (or the default) asks of a stream, before any reader's
 // preferences are known.
-struct StreamSpec
+struct StreamDefinition
 {
   InstrumentDescriptor stream;  // name and description as exported
   InstrumentType kind;
@@ -38,24 +38,25 @@ struct StreamSpec
   std::shared_ptr<const AggregationConfig> aggregation_config;
   std::shared_ptr<const AttributesProcessor> attributes_processor;
 
-  // The spec of every view of `views` selecting `instrument` in `scope`, or
-  // the default spec when none does.
-  static std::vector<StreamSpec> For(const ViewRegistry &views,
-                                     const InstrumentDescriptor &instrument,
-                                     const sdk::instrumentationscope::InstrumentationScope &scope);
+  // The definition of every view of `views` selecting `instrument` in
+  // `scope`, or the default definition when none does.
+  static std::vector<StreamDefinition> For(
+      const ViewRegistry &views,
+      const InstrumentDescriptor &instrument,
+      const sdk::instrumentationscope::InstrumentationScope &scope);
 
   ResolvedAggregation ResolveFor(const MetricReader &reader) const;
   // The view's stream limit, else the reader's limit for this kind.
   std::size_t LimitFor(const MetricReader &reader, const ResolvedAggregation &resolved) const;
 };
 
-// What the streams of both kinds share: their spec, and working out a
+// What the streams of both kinds share: their definition, and working out a
 // reader's aggregation and limit, with one Warning line per stream when the
 // histogram boundaries needed correcting.
 class StreamBase
 {
 public:
-  explicit StreamBase(StreamSpec spec) : spec_(std::move(spec)) {}
+  explicit StreamBase(StreamDefinition definition) : definition_(std::move(definition)) {}
 
 protected:
   struct ForReader
@@ -65,7 +66,7 @@ protected:
   };
   ForReader Resolve(const MetricReader &reader);
 
-  const StreamSpec spec_;
+  const StreamDefinition definition_;
 
 private:
   std::atomic<bool> boundaries_reported_{false};
@@ -107,7 +108,7 @@ class SyncInstrumentState
 {
 public:
   SyncInstrumentState(const InstrumentDescriptor &instrument,
-                      std::vector<StreamSpec> specs,
+                      std::vector<StreamDefinition> definitions,
                       std::shared_ptr<const std::atomic<bool>> recording);
 
   const InstrumentDescriptor &Descriptor() const noexcept { return instrument_; }
@@ -183,15 +184,15 @@ public:
       }
     }
     const ForReader wanted = Resolve(*reader.reader);
-    auto made              = WithAggregator(wanted.resolved, spec_.kind, spec_.value_type,
-                                            [&](auto aggregator) -> std::unique_ptr<ObservableStorageBase<T>>
-                                            {
+    auto made = WithAggregator(wanted.resolved, definition_.kind, definition_.value_type,
+                               [&](auto aggregator) -> std::unique_ptr<ObservableStorageBase<T>>
+                               {
                                  using Aggregator = decltype(aggregator);
                                  if constexpr (std::is_same_v<typename Aggregator::ValueType, T>)
                                  {
                                    return std::make_unique<ObservableStorage<Aggregator>>(
-                                       spec_.stream, std::move(aggregator), wanted.limit,
-                                       spec_.attributes_processor, now);
+                                       definition_.stream, std::move(aggregator), wanted.limit,
+                                       definition_.attributes_processor, now);
                                  }
                                  else
                                  {

@@ -128,7 +128,7 @@ TEST(RegistryFactoryTest, FillsTheDefaultSlotsOnly)
   {
     EXPECT_NE(registry->GetTextMapPropagatorBuilder(name), nullptr) << name;
   }
-  for (const std::string name : {"", "console", "otlp", "ext"})
+  for (const std::string name : {"", "console", "nwp_http", "ext"})
   {
     EXPECT_EQ(registry->GetExtensionSamplerBuilder(name), nullptr);
     EXPECT_EQ(registry->GetExtensionSpanExporterBuilder(name), nullptr);

@@ -824,9 +824,9 @@ TEST(DefaultTraceBuildersTest, TracerConfigurator)
   }
 }
 
-// Faults of the specification mended: null sub-components and null model
-// children are refused with a message naming the component, never
-// dereferenced or left to crash at the first span.
+// Null sub-components and null model children are refused with a message
+// naming the component, never dereferenced or left to crash at the first
+// span.
 TEST(DefaultTraceBuildersTest, NullsAreRefused)
 {
   // The default builders, and spans collected in memory from the console slot.

@@ -15,7 +15,7 @@ namespace
 {
 using testing::TestReader;
 
-struct ViewSpec
+struct ViewRecipe
 {
   InstrumentType type{InstrumentType::kCounter};
   std::string instrument_name;
@@ -29,26 +29,26 @@ struct ViewSpec
   std::vector<std::string> excluded;
 
   // Setters for the table below, one per field.
-  ViewSpec &Type(InstrumentType t) { return type = t, *this; }
-  ViewSpec &Name(std::string n) { return instrument_name = std::move(n), *this; }
-  ViewSpec &Unit(std::string u) { return unit = std::move(u), *this; }
-  ViewSpec &Meter(std::string n, std::string v, std::string s)
+  ViewRecipe &Type(InstrumentType t) { return type = t, *this; }
+  ViewRecipe &Name(std::string n) { return instrument_name = std::move(n), *this; }
+  ViewRecipe &Unit(std::string u) { return unit = std::move(u), *this; }
+  ViewRecipe &Meter(std::string n, std::string v, std::string s)
   {
     meter_name = std::move(n), meter_version = std::move(v), meter_schema = std::move(s);
     return *this;
   }
-  ViewSpec &Stream(std::string n) { return stream_name = std::move(n), *this; }
-  ViewSpec &Aggregation(AggregationType a) { return aggregation = a, *this; }
-  ViewSpec &Keys(std::vector<std::string> in, std::vector<std::string> out = {})
+  ViewRecipe &Stream(std::string n) { return stream_name = std::move(n), *this; }
+  ViewRecipe &Aggregation(AggregationType a) { return aggregation = a, *this; }
+  ViewRecipe &Keys(std::vector<std::string> in, std::vector<std::string> out = {})
   {
     included = std::move(in), excluded = std::move(out);
     return *this;
   }
 };
 
-ViewSpec V()
+ViewRecipe V()
 {
-  return ViewSpec{};
+  return ViewRecipe{};
 }
 
 struct Stream
@@ -62,7 +62,7 @@ TEST(ViewsTest, SelectAndReshapeStreams)
   struct Case
   {
     const char *name;
-    std::vector<ViewSpec> views;
+    std::vector<ViewRecipe> views;
     std::vector<Stream> expected;
   };
   const common::AttributeMap all{{"a", int64_t{1}}, {"b", int64_t{2}}};
@@ -98,7 +98,7 @@ TEST(ViewsTest, SelectAndReshapeStreams)
   {
     SCOPED_TRACE(c.name);
     auto views = ViewRegistryFactory::Create();
-    for (const ViewSpec &v : c.views)
+    for (const ViewRecipe &v : c.views)
     {
       std::unique_ptr<AttributesProcessor> filter;
       if (!v.included.empty() || !v.excluded.empty())
