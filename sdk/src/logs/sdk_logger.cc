@@ -11,6 +11,7 @@
 #include "nerivant/sdk/common/attribute_limits.h"
 #include "nerivant/sdk/common/block_cache.h"
 #include "nerivant/sdk/common/deadline.h"
+#include "nerivant/sdk/common/recordable_fan_out.h"
 #include "nerivant/trace/span.h"
 #include "nerivant/trace/span_in_context.h"
 
@@ -23,20 +24,12 @@ using nerivant::logs::Severity;
 
 // One recordable per processor behind one Recordable, for a provider with
 // several processors; each processor is handed its own at emit.
-class MultiRecordable final : public Recordable
+class MultiRecordable final
+    : public Recordable,
+      public sdk::common::detail::RecordableFanOut<Recordable, LogRecordProcessor>
 {
 public:
-  explicit MultiRecordable(const std::vector<std::unique_ptr<LogRecordProcessor>> &processors)
-  {
-    parts_.reserve(processors.size());
-    for (const auto &processor : processors)
-    {
-      parts_.push_back(processor->MakeRecordable());
-    }
-  }
-
-  // Null once taken, or when its processor made none.
-  std::unique_ptr<Recordable> &Part(std::size_t index) noexcept { return parts_[index]; }
+  using RecordableFanOut::RecordableFanOut;
 
   void SetTimestamp(std::chrono::system_clock::time_point timestamp) noexcept override
   {
@@ -87,21 +80,6 @@ public:
   {
     ForEach([&](Recordable &r) { r.SetDroppedAttributesCount(count); });
   }
-
-private:
-  template <class F>
-  void ForEach(F f)
-  {
-    for (const auto &part : parts_)
-    {
-      if (part)
-      {
-        f(*part);
-      }
-    }
-  }
-
-  std::vector<std::unique_ptr<Recordable>> parts_;
 };
 
 // What a logger hands out: it applies the limits while the record is filled

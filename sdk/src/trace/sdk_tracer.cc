@@ -7,6 +7,7 @@
 #include "consistent_probability.h"
 #include "nerivant/context/runtime_context.h"
 #include "nerivant/sdk/common/block_cache.h"
+#include "nerivant/sdk/common/recordable_fan_out.h"
 #include "nerivant/trace/default_span.h"
 #include "nerivant/trace/span_in_context.h"
 
@@ -20,20 +21,12 @@ using nerivant::trace::SpanContext;
 
 // One recordable per processor behind one Recordable, for a provider with
 // several processors; End hands each processor its own.
-class MultiRecordable final : public Recordable
+class MultiRecordable final
+    : public Recordable,
+      public sdk::common::detail::RecordableFanOut<Recordable, SpanProcessor>
 {
 public:
-  explicit MultiRecordable(const std::vector<std::unique_ptr<SpanProcessor>> &processors)
-  {
-    parts_.reserve(processors.size());
-    for (const auto &processor : processors)
-    {
-      parts_.push_back(processor->MakeRecordable());
-    }
-  }
-
-  // Null once taken, or when its processor made none.
-  std::unique_ptr<Recordable> &Part(std::size_t index) noexcept { return parts_[index]; }
+  using RecordableFanOut::RecordableFanOut;
 
   void SetIdentity(const SpanContext &span_context,
                    nerivant::trace::SpanId parent_span_id) noexcept override
@@ -42,14 +35,8 @@ public:
   }
   bool IsSampled() const noexcept override
   {
-    for (const auto &part : parts_)
-    {
-      if (part)
-      {
-        return part->IsSampled();
-      }
-    }
-    return false;
+    const Recordable *first = First();
+    return first != nullptr && first->IsSampled();
   }
   void SetName(nostd::string_view name) noexcept override
   {
@@ -104,21 +91,6 @@ public:
   {
     ForEach([&](Recordable &r) { r.SetInstrumentationScope(scope); });
   }
-
-private:
-  template <class F>
-  void ForEach(F f)
-  {
-    for (const auto &part : parts_)
-    {
-      if (part)
-      {
-        f(*part);
-      }
-    }
-  }
-
-  std::vector<std::unique_ptr<Recordable>> parts_;
 };
 
 // The parent a span started with `options` descends from. Unlike the API's
