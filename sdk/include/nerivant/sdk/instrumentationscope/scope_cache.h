@@ -44,7 +44,6 @@ public:
         InstrumentationScope::Create(name, version, schema_url,
                                      attributes != nullptr ? sdk::common::AttributeMap(*attributes)
                                                            : sdk::common::AttributeMap());
-    objects_.reserve(objects_.size() + 1);
     objects_.push_back(make(std::move(scope)));
     return objects_.back();
   }
